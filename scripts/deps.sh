@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The one list of Debian packages the program and its tests need. Installs only what is missing,
+# through sudo when not root. Usage: deps.sh [run|test]
+set -euo pipefail
+
+run_pkgs=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev
+  librsvg2-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev libcurl4-openssl-dev
+  libblkid-dev libglib2.0-dev pci.ids xdg-utils
+  fonts-liberation fonts-wine fonts-dejavu fonts-wqy-microhei
+)
+test_pkgs=(
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick libpixman-1-dev libgif-dev
+  clang libclang-rt-14-dev
+)
+
+want=("${run_pkgs[@]}")
+[ "${1:-run}" = "test" ] && want+=("${test_pkgs[@]}")
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}" >&2
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the unit tests, the display tests under a
+# private Xvfb, the whole suite again under AddressSanitizer+UndefinedBehaviorSanitizer, the threaded
+# tests under ThreadSanitizer and a short smoke of every fuzz target.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$top/scripts/deps.sh" test
+
+xvfb_pid=
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+start_xvfb() {
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null || true
+  done
+  echo "could not start Xvfb" >&2
+  return 1
+}
+
+configure_build() { # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+run_ctest() { # dir, ctest args...
+  local dir=$1; shift
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@")
+}
+
+echo "== build"
+configure_build "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== unit tests"
+run_ctest "$top/build/test" -LE gui
+start_xvfb
+echo "== display tests on $DISPLAY"
+run_ctest "$top/build/test" -L gui --no-tests=ignore
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+configure_build "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=address
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run_ctest "$top/build/asan"
+
+echo "== ThreadSanitizer (threaded tests)"
+configure_build "$top/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=thread
+TSAN_OPTIONS=halt_on_error=1 run_ctest "$top/build/tsan" -L threads --no-tests=ignore
+
+echo "== fuzz smoke"
+configure_build "$top/build/fuzz" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOLVIX_TESTS=OFF
+shopt -s nullglob
+for f in "$top"/build/fuzz/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f")
+  seeds="$top/tests/fixtures/fuzz/${name#fuzz_}"
+  work=$(mktemp -d)
+  # New inputs go to the first folder: keep them out of the source tree.
+  args=(-max_total_time=20 -rss_limit_mb=2048 "$work")
+  [ -d "$seeds" ] && args+=("$seeds")
+  echo "-- $name"
+  "$f" "${args[@]}" 2>&1 | tail -n 2
+  rm -rf "$work"
+done
+echo "== all tests passed"
