@@ -25,6 +25,11 @@ function(tolvix_warnings target)
   endif()
 endfunction()
 
+set(TOLVIX_VERSION_DEFS
+  TOLVIX_VERSION_STRING="${PROJECT_VERSION}"
+  TOLVIX_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} TOLVIX_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+  TOLVIX_VERSION_RELEASE=${PROJECT_VERSION_PATCH} TOLVIX_VERSION_BUILD=${PROJECT_VERSION_TWEAK})
+
 # tolvix_layer(name DIRS dir... [EXCLUDE file...] DEPS target...)
 # A static library of every .cpp in the given folders; an interface library while a layer is empty.
 function(tolvix_layer target)
@@ -41,13 +46,13 @@ function(tolvix_layer target)
     add_library(${target} STATIC ${srcs})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC ${L_DEPS})
-    target_compile_definitions(${target} PUBLIC TOLVIX_VERSION_STRING="${PROJECT_VERSION}")
+    target_compile_definitions(${target} PUBLIC ${TOLVIX_VERSION_DEFS})
     tolvix_warnings(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
     target_link_libraries(${target} INTERFACE ${L_DEPS})
-    target_compile_definitions(${target} INTERFACE TOLVIX_VERSION_STRING="${PROJECT_VERSION}")
+    target_compile_definitions(${target} INTERFACE ${TOLVIX_VERSION_DEFS})
   endif()
 endfunction()
 
