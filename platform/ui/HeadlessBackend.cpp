@@ -1,0 +1,197 @@
+#include "platform/ui/HeadlessBackend.h"
+
+#include <chrono>
+#include <cstring>
+
+THeadlessBackend::THeadlessBackend() {
+    // One 1600 x 1000 screen at 96 dpi with a 40-pixel taskbar at the bottom: the size the display
+    // tests run at, so a layout behaves the same with and without a display.
+    TMonitorSpec m;
+    m.Bounds = Rect(0, 0, 1600, 1000);
+    m.WorkArea = Rect(0, 0, 1600, 960);
+    m.PixelsPerInch = 96;
+    m.Primary = true;
+    FMonitors.push_back(m);
+}
+
+TNativeWindow THeadlessBackend::CreateNativeWindow(const TNativeWindowSpec& Spec) {
+    std::lock_guard<std::mutex> g(FLock);
+    TNativeWindow id = FNextId++;
+    TWindowState& s = FWindows[id];
+    s.Spec = Spec;
+    return id;
+}
+
+void THeadlessBackend::DestroyNativeWindow(TNativeWindow W) {
+    std::lock_guard<std::mutex> g(FLock);
+    FWindows.erase(W);
+}
+
+void THeadlessBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate) {
+    std::lock_guard<std::mutex> g(FLock);
+    auto it = FWindows.find(W);
+    if (it == FWindows.end()) return;
+    it->second.Visible = Visible;
+    it->second.Activated = Visible && Activate;
+}
+
+void THeadlessBackend::SetNativeBounds(TNativeWindow W, const TRect& Bounds) {
+    std::lock_guard<std::mutex> g(FLock);
+    auto it = FWindows.find(W);
+    if (it != FWindows.end()) it->second.Spec.Bounds = Bounds;
+}
+
+void THeadlessBackend::SetNativeTitle(TNativeWindow W, const String& Title) {
+    std::lock_guard<std::mutex> g(FLock);
+    auto it = FWindows.find(W);
+    if (it != FWindows.end()) it->second.Spec.Title = Title;
+}
+
+void THeadlessBackend::SetNativeTopMost(TNativeWindow W, bool TopMost) {
+    std::lock_guard<std::mutex> g(FLock);
+    auto it = FWindows.find(W);
+    if (it != FWindows.end()) it->second.Spec.TopMost = TopMost;
+}
+
+void THeadlessBackend::RaiseNativeWindow(TNativeWindow W) {
+    std::lock_guard<std::mutex> g(FLock);
+    auto it = FWindows.find(W);
+    if (it != FWindows.end()) it->second.RaiseCount++;
+}
+
+void THeadlessBackend::SetNativeState(TNativeWindow W, TNativeState State) {
+    std::lock_guard<std::mutex> g(FLock);
+    auto it = FWindows.find(W);
+    if (it != FWindows.end()) it->second.State = State;
+}
+
+void THeadlessBackend::SetNativeOpacity(TNativeWindow W, Byte Opacity) {
+    std::lock_guard<std::mutex> g(FLock);
+    auto it = FWindows.find(W);
+    if (it != FWindows.end()) it->second.Opacity = Opacity;
+}
+
+void THeadlessBackend::Present(TNativeWindow W, const uint32_t* Pixels, int Width, int Height, int Stride,
+                               const TRect& Dirty) {
+    std::lock_guard<std::mutex> g(FLock);
+    auto it = FWindows.find(W);
+    if (it == FWindows.end() || Width <= 0 || Height <= 0) return;
+    TWindowState& s = it->second;
+    s.Width = Width;
+    s.Height = Height;
+    s.Pixels.resize(size_t(Width) * Height);
+    for (int y = 0; y < Height; ++y)
+        std::memcpy(&s.Pixels[size_t(y) * Width], Pixels + size_t(y) * Stride, size_t(Width) * 4);
+    s.PresentCount++;
+}
+
+bool THeadlessBackend::WaitEvent(TBackendEvent& Event, uint32_t TimeoutMs) {
+    std::unique_lock<std::mutex> g(FLock);
+    if (FEvents.empty() && !FWoken && TimeoutMs > 0)
+        FCond.wait_for(g, std::chrono::milliseconds(TimeoutMs), [&] { return !FEvents.empty() || FWoken; });
+    FWoken = false;
+    if (FEvents.empty()) return false;
+    Event = FEvents.front();
+    FEvents.pop_front();
+    return true;
+}
+
+void THeadlessBackend::Wake() {
+    {
+        std::lock_guard<std::mutex> g(FLock);
+        FWoken = true;
+    }
+    FCond.notify_all();
+}
+
+void THeadlessBackend::PushEvent(const TBackendEvent& Event) {
+    {
+        std::lock_guard<std::mutex> g(FLock);
+        switch (Event.Kind) {
+        case TBackendEventKind::MouseMove:
+        case TBackendEventKind::MouseDown:
+        case TBackendEventKind::MouseUp:
+        case TBackendEventKind::MouseWheel:
+            FMousePos = Event.ScreenPos;
+            break;
+        default:
+            break;
+        }
+        FEvents.push_back(Event);
+    }
+    FCond.notify_all();
+}
+
+void THeadlessBackend::StartTextInput(TNativeWindow W, const TRect& CaretRect) {
+    FTextInput = true;
+    FTextInputRect = CaretRect;
+}
+
+const THeadlessBackend::TWindowState* THeadlessBackend::Window(TNativeWindow W) const {
+    std::lock_guard<std::mutex> g(FLock);
+    auto it = FWindows.find(W);
+    return it == FWindows.end() ? nullptr : &it->second;
+}
+
+std::vector<TNativeWindow> THeadlessBackend::WindowIds() const {
+    std::lock_guard<std::mutex> g(FLock);
+    std::vector<TNativeWindow> ids;
+    for (auto& [id, s] : FWindows)
+        ids.push_back(id);
+    return ids;
+}
+
+int THeadlessBackend::ShowDialog(const TDialogSpec& Spec) {
+    int answer = 0;
+    if (!FDialogAnswers.empty()) {
+        answer = FDialogAnswers.front();
+        FDialogAnswers.pop_front();
+    } else {
+        for (auto& b : Spec.Buttons)
+            if (b.Escape) answer = b.Result;
+        if (answer == 0 && !Spec.Buttons.empty()) answer = Spec.Buttons.back().Result;
+    }
+    FDialogs.push_back({Spec, answer});
+    return answer;
+}
+
+bool THeadlessBackend::InputQuery(const String& Title, const String& Prompt, String& Value) {
+    TDialogSpec spec;
+    spec.Kind = TDialogKind::dkCustom;
+    spec.Title = Title;
+    spec.Text = Prompt;
+    bool ok = false;
+    if (!FInputAnswers.empty()) {
+        ok = FInputAnswers.front().first;
+        if (ok) Value = FInputAnswers.front().second;
+        FInputAnswers.pop_front();
+    }
+    FDialogs.push_back({spec, ok ? 1 : 2});
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+std::unique_ptr<TWindowBackend>& BackendSlot() {
+    static std::unique_ptr<TWindowBackend> slot;
+    return slot;
+}
+} // namespace
+
+TWindowBackend* Backend() {
+    auto& slot = BackendSlot();
+    if (!slot) slot = std::make_unique<THeadlessBackend>();
+    return slot.get();
+}
+
+std::unique_ptr<TWindowBackend> SetBackend(std::unique_ptr<TWindowBackend> B) {
+    auto& slot = BackendSlot();
+    std::unique_ptr<TWindowBackend> old = std::move(slot);
+    slot = std::move(B);
+    return old;
+}
+
+THeadlessBackend* HeadlessBackend() {
+    return dynamic_cast<THeadlessBackend*>(Backend());
+}

@@ -1,0 +1,119 @@
+#pragma once
+// A backend without a display: native windows are records with their last presented pixels,
+// input is scripted by the caller, dialogs are answered from a queue the caller fills. Tests of
+// every layer run on it.
+
+#include "platform/ui/Backend.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+
+class THeadlessBackend : public TWindowBackend {
+public:
+    struct TWindowState {
+        TNativeWindowSpec Spec;
+        bool Visible = false;
+        bool Activated = false; // the last show asked for activation
+        TNativeState State = TNativeState::nsNormal;
+        Byte Opacity = 255;
+        int Width = 0, Height = 0;
+        std::vector<uint32_t> Pixels; // last presented picture, Width x Height
+        int PresentCount = 0;
+        int RaiseCount = 0;
+    };
+    struct TDialogRecord {
+        TDialogSpec Spec;
+        int Answer = 0;
+    };
+
+    THeadlessBackend();
+
+    String Name() const override { return "headless"; }
+
+    TNativeWindow CreateNativeWindow(const TNativeWindowSpec& Spec) override;
+    void DestroyNativeWindow(TNativeWindow W) override;
+    void ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate) override;
+    void SetNativeBounds(TNativeWindow W, const TRect& Bounds) override;
+    void SetNativeTitle(TNativeWindow W, const String& Title) override;
+    void SetNativeTopMost(TNativeWindow W, bool TopMost) override;
+    void RaiseNativeWindow(TNativeWindow W) override;
+    void SetNativeState(TNativeWindow W, TNativeState State) override;
+    void SetNativeOpacity(TNativeWindow W, Byte Opacity) override;
+    void Present(TNativeWindow W, const uint32_t* Pixels, int Width, int Height, int Stride,
+                 const TRect& Dirty) override;
+    bool PerPixelAlphaAvailable() const override { return FCompositor; }
+
+    bool WaitEvent(TBackendEvent& Event, uint32_t TimeoutMs) override;
+    void Wake() override;
+
+    void SetCursorShape(int Cursor) override { FCursor = Cursor; }
+    void CaptureMouse(bool Capture) override { FCaptured = Capture; }
+    TPoint GetMousePos() override { return FMousePos; }
+
+    void StartTextInput(TNativeWindow W, const TRect& CaretRect) override;
+    void StopTextInput() override { FTextInput = false; }
+
+    String GetClipboardText() override { return FClipboard; }
+    void SetClipboardText(const String& Text) override { FClipboard = Text; }
+    bool HasClipboardText() override { return !FClipboard.empty(); }
+
+    std::vector<TMonitorSpec> Monitors() override { return FMonitors; }
+    void KeyboardRepeat(int& Delay, int& Speed) override {
+        Delay = FRepeatDelay;
+        Speed = FRepeatSpeed;
+    }
+
+    int ShowDialog(const TDialogSpec& Spec) override;
+    bool InputQuery(const String& Title, const String& Prompt, String& Value) override;
+
+    // --- what a test sets and reads ---
+
+    // Queues an event for the next WaitEvent (any thread). Pointer events keep the mouse position.
+    void PushEvent(const TBackendEvent& Event);
+    const TWindowState* Window(TNativeWindow W) const;
+    std::vector<TNativeWindow> WindowIds() const;
+    int Cursor() const { return FCursor; }
+    bool Captured() const { return FCaptured; }
+    bool TextInputActive() const { return FTextInput; }
+    TRect TextInputRect() const { return FTextInputRect; }
+
+    void SetMonitors(std::vector<TMonitorSpec> M) { FMonitors = std::move(M); }
+    void SetKeyboardRepeat(int Delay, int Speed) {
+        FRepeatDelay = Delay;
+        FRepeatSpeed = Speed;
+    }
+    void SetCompositor(bool On) { FCompositor = On; }
+
+    // Answers for the next dialogs, in order (modal results). An unanswered dialog gets the
+    // result of its Escape button, as if the box were closed.
+    void QueueDialogAnswer(int Result) { FDialogAnswers.push_back(Result); }
+    void QueueInputAnswer(bool Ok, const String& Value) { FInputAnswers.push_back({Ok, Value}); }
+    const std::vector<TDialogRecord>& Dialogs() const { return FDialogs; }
+    void ClearDialogs() { FDialogs.clear(); }
+
+private:
+    mutable std::mutex FLock;
+    std::condition_variable FCond;
+    std::deque<TBackendEvent> FEvents;
+    bool FWoken = false;
+    std::map<TNativeWindow, TWindowState> FWindows;
+    TNativeWindow FNextId = 1;
+    int FCursor = 0;
+    bool FCaptured = false;
+    TPoint FMousePos;
+    bool FTextInput = false;
+    TRect FTextInputRect;
+    String FClipboard;
+    std::vector<TMonitorSpec> FMonitors;
+    int FRepeatDelay = 1;
+    int FRepeatSpeed = 31;
+    bool FCompositor = true;
+    std::deque<int> FDialogAnswers;
+    std::deque<std::pair<bool, String>> FInputAnswers;
+    std::vector<TDialogRecord> FDialogs;
+};
+
+// The installed backend as the headless one, or nullptr when another is installed.
+THeadlessBackend* HeadlessBackend();
