@@ -1,0 +1,99 @@
+#include "platform/sys/AppPaths.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsAbsoluteDir(const char* p) {
+    if (!p || p[0] != '/') return false;
+    struct stat st {};
+    return ::stat(p, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+String WithSlash(String s) {
+    if (!s.empty() && s.back() != '/') s += '/';
+    return s;
+}
+
+} // namespace
+
+String ExePath() {
+    char buf[PATH_MAX + 1];
+    ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
+    if (n <= 0) return {};
+    return String(buf, static_cast<size_t>(n));
+}
+
+String ExeDir() {
+    String p = ExePath();
+    size_t slash = p.rfind('/');
+    return slash == String::npos ? String() : p.substr(0, slash + 1);
+}
+
+String PrivateTempDir(String* Error) {
+    auto fail = [&](const String& why) {
+        if (Error) *Error = why;
+        return String();
+    };
+    String base = "/tmp";
+    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); IsAbsoluteDir(x))
+        base = x;
+    else if (const char* t = std::getenv("TMPDIR"); IsAbsoluteDir(t))
+        base = t;
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    uid_t uid = ::geteuid();
+    String dir = (base == "/" ? String() : base) + "/tolvix-" + std::to_string(uid);
+
+    bool created = ::mkdir(dir.c_str(), 0700) == 0;
+    if (!created && errno != EEXIST) return fail(dir + ": " + std::strerror(errno));
+    // Judge what is there now through a descriptor that refuses symlinks, so the checks and the
+    // repair below apply to the very folder and not to whatever a name points at.
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return fail(dir + (errno == ELOOP || errno == ENOTDIR ? ": not a folder of our own (symlink or file)"
+                                                              : String(": ") + std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return fail(dir + ": " + std::strerror(errno));
+    }
+    if (st.st_uid != uid) {
+        ::close(fd);
+        return fail(dir + ": owned by another user");
+    }
+    if (created && (st.st_mode & 07777) != 0700) {
+        // The umask may have taken bits from the owner; the folder is ours, give them back.
+        ::fchmod(fd, 0700);
+        ::fstat(fd, &st);
+    }
+    ::close(fd);
+    if ((st.st_mode & 077) != 0) return fail(dir + ": open to other users (mode must be 0700)");
+    if ((st.st_mode & 0700) != 0700) return fail(dir + ": not usable by its owner (mode must be 0700)");
+    return dir + "/";
+}
+
+String UserConfigDir() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && x[0] == '/') return WithSlash(x) + "tolvix/";
+    String home;
+    if (const char* h = std::getenv("HOME"); h && h[0] == '/')
+        home = h;
+    else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        home = pw->pw_dir;
+    if (home.empty()) return {};
+    return WithSlash(home) + ".config/tolvix/";
+}
+
+bool PathExistsOrDenied(const String& Path) {
+    if (Path.empty()) return false;
+    struct stat st {};
+    if (::stat(Path.c_str(), &st) == 0) return true;
+    return errno == EACCES;
+}
