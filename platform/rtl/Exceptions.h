@@ -11,10 +11,10 @@ public:
     String Message() const { return what(); }
 };
 
-#define TOLVIX_EXCEPTION(Name, Base)                                                                    \
-    class Name : public Base {                                                                          \
-    public:                                                                                             \
-        using Base::Base;                                                                               \
+#define TOLVIX_EXCEPTION(Name, Base)                                                                         \
+    class Name : public Base {                                                                               \
+    public:                                                                                                  \
+        using Base::Base;                                                                                    \
     }
 
 TOLVIX_EXCEPTION(EConvertError, Exception);
@@ -33,5 +33,6 @@ TOLVIX_EXCEPTION(EIniFileException, Exception);
 TOLVIX_EXCEPTION(EVariantError, Exception);
 TOLVIX_EXCEPTION(EThread, Exception);
 TOLVIX_EXCEPTION(EOSError, Exception);
+TOLVIX_EXCEPTION(EComponentError, Exception);
 
 #undef TOLVIX_EXCEPTION

@@ -24,6 +24,8 @@ public:
     TObject(const TObject&) = delete;
     TObject& operator=(const TObject&) = delete;
     virtual ~TObject() = default;
+    // The dynamic class's name as written in the source ("TStringList"), for messages.
+    String ClassName() const;
 };
 
 struct TPoint {
@@ -76,11 +78,21 @@ struct TFloatRect {
     constexpr bool operator==(const TFloatRect&) const = default;
 };
 
-constexpr TPoint Point(Integer x, Integer y) { return {x, y}; }
-constexpr TRect Rect(Integer l, Integer t, Integer r, Integer b) { return {l, t, r, b}; }
-constexpr TRect Bounds(Integer l, Integer t, Integer w, Integer h) { return {l, t, l + w, t + h}; }
-constexpr bool IsRectEmpty(const TRect& r) { return r.IsEmpty(); }
-constexpr bool PtInRect(const TRect& r, const TPoint& p) { return r.Contains(p); }
+constexpr TPoint Point(Integer x, Integer y) {
+    return {x, y};
+}
+constexpr TRect Rect(Integer l, Integer t, Integer r, Integer b) {
+    return {l, t, r, b};
+}
+constexpr TRect Bounds(Integer l, Integer t, Integer w, Integer h) {
+    return {l, t, l + w, t + h};
+}
+constexpr bool IsRectEmpty(const TRect& r) {
+    return r.IsEmpty();
+}
+constexpr bool PtInRect(const TRect& r, const TPoint& p) {
+    return r.Contains(p);
+}
 
 constexpr void OffsetRect(TRect& r, Integer dx, Integer dy) {
     r.Left += dx;
