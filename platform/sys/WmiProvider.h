@@ -12,6 +12,7 @@
 #include "platform/rtl/Types.h"
 
 #include "platform/rtl/Variants.h"
+#include "platform/sys/CpuInfo.h"
 
 #include <map>
 #include <vector>
@@ -34,19 +35,3 @@ bool WmiNamespaceExists(const String& Namespace);
 // The objects of ClassName in Namespace. False when the namespace does not exist or does not hold
 // the class (WMI's "invalid namespace" / "invalid class"); true with possibly no objects otherwise.
 bool WmiClassObjects(const String& Namespace, const String& ClassName, std::vector<TWmiObject>& Objects);
-
-// WMI's Win32_Processor.Architecture codes.
-enum : Integer {
-    WmiArchX86 = 0,
-    WmiArchMips = 1,
-    WmiArchAlpha = 2,
-    WmiArchPowerPC = 3,
-    WmiArchARM = 5,
-    WmiArchIA64 = 6,
-    WmiArchX64 = 9,
-    WmiArchARM64 = 12
-};
-
-// The code for a uname machine string ("x86_64", "aarch64", "armv7l", "i686", "ia64", ...);
-// -1 for machines WMI has no code for.
-Integer WmiArchitectureFromMachine(const String& Machine);

@@ -1,0 +1,292 @@
+#include "platform/sys/CpuInfo.h"
+
+#include "platform/sys/SysRoot.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <sys/utsname.h>
+
+namespace {
+
+String TrimStr(const String& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool ParseLong(const String& s, long& v, int base = 10) {
+    String t = TrimStr(s);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long r = std::strtol(t.c_str(), &end, base);
+    if (errno || end == t.c_str() || *end) return false;
+    v = r;
+    return true;
+}
+
+bool ParseDouble(const String& s, double& v) {
+    String t = TrimStr(s);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    double r = std::strtod(t.c_str(), &end);
+    if (end == t.c_str() || *end || !std::isfinite(r)) return false;
+    v = r;
+    return true;
+}
+
+// One "processor" block of /proc/cpuinfo.
+using TCpuBlock = std::map<String, String>;
+
+std::vector<TCpuBlock> ReadBlocks() {
+    std::vector<TCpuBlock> blocks;
+    String text;
+    if (!ReadSysFile("/proc/cpuinfo", text, 4 << 20)) return blocks;
+    std::istringstream in(text);
+    String line;
+    TCpuBlock cur, shared;
+    auto flush = [&] {
+        if (cur.count("processor"))
+            blocks.push_back(cur);
+        else
+            // Lines outside a processor block (ARM's "Hardware", "Revision") hold for all.
+            for (auto& kv : cur)
+                shared.insert(kv);
+        cur.clear();
+    };
+    while (std::getline(in, line)) {
+        size_t colon = line.find(':');
+        if (TrimStr(line).empty()) {
+            flush();
+            continue;
+        }
+        if (colon == String::npos) continue;
+        String key = TrimStr(line.substr(0, colon));
+        String value = TrimStr(line.substr(colon + 1));
+        // A new "processor" line without a blank line before it starts a new block.
+        if (key == "processor" && cur.count("processor")) flush();
+        cur[key] = value;
+    }
+    flush();
+    for (auto& b : blocks)
+        for (auto& kv : shared)
+            b.insert(kv);
+    return blocks;
+}
+
+std::optional<long> SysLong(const String& path) {
+    String line;
+    long v;
+    if (ReadSysLine(path, line) && ParseLong(line, v)) return v;
+    return std::nullopt;
+}
+
+struct TArmPart {
+    unsigned Implementer, Part;
+    const char* Name;
+};
+
+// MIDR codes as the CPU vendors publish them in their technical reference manuals.
+const TArmPart ArmParts[] = {
+    {0x41, 0xd03, "Cortex-A53"},      {0x41, 0xd04, "Cortex-A35"},      {0x41, 0xd05, "Cortex-A55"},
+    {0x41, 0xd07, "Cortex-A57"},      {0x41, 0xd08, "Cortex-A72"},      {0x41, 0xd09, "Cortex-A73"},
+    {0x41, 0xd0a, "Cortex-A75"},      {0x41, 0xd0b, "Cortex-A76"},      {0x41, 0xd0c, "Neoverse-N1"},
+    {0x41, 0xd0d, "Cortex-A77"},      {0x41, 0xd40, "Neoverse-V1"},     {0x41, 0xd41, "Cortex-A78"},
+    {0x41, 0xd44, "Cortex-X1"},       {0x41, 0xd46, "Cortex-A510"},     {0x41, 0xd47, "Cortex-A710"},
+    {0x41, 0xd48, "Cortex-X2"},       {0x41, 0xd49, "Neoverse-N2"},     {0x41, 0xd4b, "Cortex-A78C"},
+    {0x41, 0xd4d, "Cortex-A715"},     {0x41, 0xd4e, "Cortex-X3"},       {0x41, 0xd4f, "Neoverse-V2"},
+    {0x41, 0xd80, "Cortex-A520"},     {0x41, 0xd81, "Cortex-A720"},     {0x41, 0xd82, "Cortex-X4"},
+    {0x41, 0xc07, "Cortex-A7"},       {0x41, 0xc09, "Cortex-A9"},       {0x41, 0xc0f, "Cortex-A15"},
+    {0x51, 0x800, "Kryo 2XX Gold"},   {0x51, 0x801, "Kryo 2XX Silver"}, {0x51, 0x802, "Kryo 3XX Gold"},
+    {0x51, 0x803, "Kryo 3XX Silver"}, {0x51, 0x804, "Kryo 4XX Gold"},   {0x51, 0x805, "Kryo 4XX Silver"},
+    {0x51, 0x001, "Oryon"},           {0x61, 0x022, "M1 Icestorm"},     {0x61, 0x023, "M1 Firestorm"},
+    {0x48, 0xd01, "TaiShan v110"},    {0x46, 0x001, "A64FX"},           {0xc0, 0xac3, "Ampere-1"},
+};
+
+} // namespace
+
+String ArmImplementerName(unsigned Implementer) {
+    switch (Implementer) {
+    case 0x41:
+        return "ARM";
+    case 0x42:
+        return "Broadcom";
+    case 0x43:
+        return "Cavium";
+    case 0x46:
+        return "Fujitsu";
+    case 0x48:
+        return "HiSilicon";
+    case 0x4e:
+        return "NVIDIA";
+    case 0x50:
+        return "APM";
+    case 0x51:
+        return "Qualcomm";
+    case 0x53:
+        return "Samsung";
+    case 0x61:
+        return "Apple";
+    case 0x6d:
+        return "Microsoft";
+    case 0xc0:
+        return "Ampere";
+    default:
+        return {};
+    }
+}
+
+String ArmCpuName(unsigned Implementer, unsigned Part) {
+    for (const TArmPart& p : ArmParts)
+        if (p.Implementer == Implementer && p.Part == Part)
+            return ArmImplementerName(Implementer) + " " + p.Name;
+    return {};
+}
+
+Integer WmiArchitectureFromMachine(const String& Machine) {
+    const String& m = Machine;
+    if (m == "x86_64" || m == "amd64") return WmiArchX64;
+    if (m == "aarch64" || m == "arm64" || m == "aarch64_be") return WmiArchARM64;
+    if (m == "ia64") return WmiArchIA64;
+    if (m.size() == 4 && m[0] == 'i' && m[2] == '8' && m[3] == '6') return WmiArchX86;
+    if (m.rfind("arm", 0) == 0) return WmiArchARM;
+    if (m.rfind("ppc", 0) == 0 || m.rfind("powerpc", 0) == 0) return WmiArchPowerPC;
+    if (m.rfind("mips", 0) == 0) return WmiArchMips;
+    if (m == "alpha") return WmiArchAlpha;
+    return -1;
+}
+
+String MachineName() {
+    if (SysRootActive()) {
+        String m;
+        return ReadSysLine("/proc/sys/kernel/arch", m) ? m : String();
+    }
+    struct utsname u {};
+    if (::uname(&u) != 0) return {};
+    return u.machine;
+}
+
+std::vector<TCpuPackage> ReadCpuPackages() {
+    std::vector<TCpuPackage> result;
+    std::vector<TCpuBlock> blocks = ReadBlocks();
+    if (blocks.empty()) return result;
+
+    String machine = MachineName();
+    std::optional<Integer> arch;
+    std::optional<Integer> kernelWidth;
+    if (!machine.empty()) {
+        Integer a = WmiArchitectureFromMachine(machine);
+        if (a >= 0) arch = a;
+        bool wide = machine == "x86_64" || machine == "aarch64" || machine == "arm64" || machine == "ia64" ||
+                    machine.rfind("ppc64", 0) == 0 || machine == "riscv64" || machine == "s390x" ||
+                    machine == "mips64" || machine == "loongarch64";
+        kernelWidth = wide ? 64 : 32;
+    }
+
+    struct TCpu {
+        long Index = 0;
+        long Package = 0;
+        std::optional<String> CoreKey;
+        const TCpuBlock* Block = nullptr;
+    };
+    std::vector<TCpu> cpus;
+    for (const TCpuBlock& b : blocks) {
+        TCpu c;
+        c.Block = &b;
+        long idx = 0;
+        if (!ParseLong(b.at("processor"), idx)) continue;
+        c.Index = idx;
+        String base = "/sys/devices/system/cpu/cpu" + std::to_string(idx) + "/topology/";
+        long v;
+        if (auto it = b.find("physical id"); it != b.end() && ParseLong(it->second, v))
+            c.Package = v;
+        else if (auto p = SysLong(base + "physical_package_id"))
+            c.Package = *p < 0 ? 0 : *p; // older arm64 kernels say -1 for "not known"
+        if (auto it = b.find("core id"); it != b.end() && ParseLong(it->second, v)) {
+            c.CoreKey = std::to_string(v);
+        } else if (auto core = SysLong(base + "core_id")) {
+            // Core ids repeat across clusters on some ARM systems; the cluster tells them apart.
+            auto cluster = SysLong(base + "cluster_id");
+            c.CoreKey = std::to_string(cluster.value_or(0)) + "/" + std::to_string(*core);
+        }
+        cpus.push_back(c);
+    }
+
+    std::map<long, std::vector<const TCpu*>> packages;
+    for (const TCpu& c : cpus)
+        packages[c.Package].push_back(&c);
+
+    for (auto& [pkg, members] : packages) {
+        TCpuPackage out;
+        out.PackageId = static_cast<Integer>(pkg);
+        const TCpu& first = *members.front();
+        const TCpuBlock& b = *first.Block;
+        out.Architecture = arch;
+        out.AddressWidth = kernelWidth;
+        out.NumberOfLogicalProcessors = static_cast<Integer>(members.size());
+
+        if (auto it = b.find("model name"); it != b.end() && !it->second.empty()) out.Name = it->second;
+        if (auto it = b.find("vendor_id"); it != b.end() && !it->second.empty())
+            out.Manufacturer = it->second;
+        long impl = 0, part = 0;
+        bool arm = b.count("CPU implementer") && ParseLong(b.at("CPU implementer"), impl, 16) &&
+                   b.count("CPU part") && ParseLong(b.at("CPU part"), part, 16);
+        if (arm) {
+            if (!out.Name) {
+                String n = ArmCpuName(static_cast<unsigned>(impl), static_cast<unsigned>(part));
+                if (!n.empty()) out.Name = n;
+            }
+            if (!out.Manufacturer) {
+                String m = ArmImplementerName(static_cast<unsigned>(impl));
+                if (!m.empty()) out.Manufacturer = m;
+            }
+        }
+
+        // The processor's own width: x86 says so in its flags ("lm" = long mode), ARMv8 and later
+        // are 64-bit; otherwise the running kernel's width is all we know.
+        if (auto it = b.find("flags"); it != b.end()) {
+            std::istringstream fl(" " + it->second + " ");
+            String f;
+            bool lm = false;
+            while (fl >> f)
+                lm = lm || f == "lm";
+            out.DataWidth = lm ? 64 : 32;
+        } else if (long a = 0; b.count("CPU architecture") && ParseLong(b.at("CPU architecture"), a)) {
+            out.DataWidth = a >= 8 ? 64 : 32;
+        } else {
+            out.DataWidth = kernelWidth;
+        }
+
+        String freq =
+            "/sys/devices/system/cpu/cpu" + std::to_string(first.Index) + "/cpufreq/cpuinfo_max_freq";
+        if (auto khz = SysLong(freq); khz && *khz > 0)
+            out.MaxClockSpeed = static_cast<Integer>((*khz + 500) / 1000);
+        else if (double mhz = 0; b.count("cpu MHz") && ParseDouble(b.at("cpu MHz"), mhz) && mhz > 0)
+            out.MaxClockSpeed = static_cast<Integer>(std::lround(mhz));
+
+        std::set<String> cores;
+        bool allKeyed = true;
+        for (const TCpu* c : members) {
+            if (c->CoreKey)
+                cores.insert(*c->CoreKey);
+            else
+                allKeyed = false;
+        }
+        long cc = 0;
+        if (allKeyed && !cores.empty())
+            out.NumberOfCores = static_cast<Integer>(cores.size());
+        else if (b.count("cpu cores") && ParseLong(b.at("cpu cores"), cc) && cc > 0)
+            out.NumberOfCores = static_cast<Integer>(cc);
+        else
+            // No topology at all (some virtual machines): each logical processor counts as a core.
+            out.NumberOfCores = static_cast<Integer>(members.size());
+        result.push_back(out);
+    }
+    return result;
+}
