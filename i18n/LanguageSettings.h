@@ -48,8 +48,9 @@ public:
     void ApplyLanguage();
 
     // The terminal's way in: scan, load the settings, take ForcedLanguage (a file name from Langs,
-    // any letter case) when given, apply. Saves nothing.
-    void Startup(const String& ForcedLanguage = String());
+    // any letter case) when given, apply. Saves nothing. False when ForcedLanguage names no file
+    // (English is used then).
+    bool Startup(const String& ForcedLanguage = String());
 
     // True when Now is not on CheckDay's calendar day (a CheckDay in the future counts as another
     // day), so the update check should run.
