@@ -1,0 +1,73 @@
+// Fetching text over HTTP: limits, the request sent, what the caller gets back.
+
+#include "common/FetchUrl.h"
+#include "update/support/LocalHttpServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+THttpOptions Quick() {
+    THttpOptions o;
+    o.ConnectTimeoutMs = 1000;
+    o.TotalTimeoutMs = 1500;
+    return o;
+}
+
+TEST(FetchUrlTest, ReturnsTheBodyAsText) {
+    TLocalHttpServer server;
+    struct {
+        const char* Name;
+        std::string Body;
+        std::string Expected;
+    } cases[] = {
+        {"plain", "{\"stopped\":1}", "{\"stopped\":1}"},
+        {"cut at the first zero byte", std::string("abc\0def", 7), "abc"},
+        {"bad UTF-8 replaced",
+         "a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        server.Serve(c.Body);
+        EXPECT_EQ(FetchUrlText(server.Url()), c.Expected) << c.Name;
+    }
+    std::string req = server.LastRequest();
+    EXPECT_EQ(req.rfind("GET /getinfo.php?p_id=30 HTTP/1.1\r\n", 0), 0u) << req;
+    EXPECT_NE(req.find("\r\nAccept-Charset: utf-8\r\n"), std::string::npos) << req;
+    EXPECT_NE(req.find("\r\nCache-Control: no-cache\r\n"), std::string::npos) << req;
+}
+
+TEST(FetchUrlTest, FailuresGiveEmptyText) {
+    TLocalHttpServer server;
+    THttpOptions small = Quick();
+    small.MaxBytes = 10;
+    server.Serve("0123456789");
+    EXPECT_EQ(FetchUrlText(server.Url(), small), "0123456789"); // exactly the limit
+    server.Serve("0123456789A");
+    EXPECT_EQ(FetchUrlText(server.Url(), small), "");
+
+    server.SetMode(TLocalHttpServer::hmHuge); // over 1 MiB without a length header
+    EXPECT_EQ(FetchUrlText(server.Url()), "");
+
+    server.SetMode(TLocalHttpServer::hmSilent);
+    EXPECT_EQ(FetchUrlText(server.Url(), Quick()), "");
+
+    int before = server.RequestCount();
+    for (const char* address : {"file:///etc/hostname", "ftp://127.0.0.1/x", "", "127.0.0.1"})
+        EXPECT_EQ(FetchUrlText(address, Quick()), "") << address;
+    EXPECT_EQ(server.RequestCount(), before);
+}
+
+TEST(FetchUrlTest, NoServerListening) {
+    std::string url;
+    {
+        TLocalHttpServer gone;
+        url = gone.Url();
+    }
+    EXPECT_EQ(FetchUrlText(url, Quick()), "");
+}
+
+} // namespace
