@@ -58,7 +58,7 @@ public:
     void LoadFromStream(TStream& S);
     void SaveToStream(TStream& S) const;
 
-    // Into a 32-bit bitmap (resized): colour with alpha 255.
+    // Into a 32-bit bitmap (resized): colour with alpha 255; a 32-bit bitmap keeps its alpha.
     void AssignTo(TBitmap32& Dst) const;
 
 private:

@@ -56,5 +56,6 @@ private:
 };
 
 // Every destination pixel (within Dst's ClipRect and the transformed bounds) samples Src at the
-// reverse-transformed position of its centre; samples outside SrcRect are skipped.
-void Transform(TBitmap32& Dst, const TBitmap32& Src, const TTransformation& T);
+// reverse-transformed position of its centre; samples outside SrcRect are skipped. An unset
+// (empty) SrcRect is set to the whole source first.
+void Transform(TBitmap32& Dst, const TBitmap32& Src, TTransformation& T);

@@ -1,0 +1,246 @@
+#include "platform/gfx/GR32Resamplers.h"
+
+#include "platform/gfx/GR32Blend.h"
+
+#include <cmath>
+#include <cstring>
+#include <emmintrin.h>
+
+const std::vector<String>& ResamplerList() {
+    static const std::vector<String> list = {"TNearestResampler", "TLinearResampler", "TDraftResampler"};
+    return list;
+}
+
+std::unique_ptr<TCustomResampler> CreateResampler(const String& ClassName) {
+    if (ClassName == "TNearestResampler") return std::make_unique<TNearestResampler>();
+    if (ClassName == "TLinearResampler") return std::make_unique<TLinearResampler>();
+    if (ClassName == "TDraftResampler") return std::make_unique<TDraftResampler>();
+    return nullptr;
+}
+
+namespace {
+
+// Weighted mean of up to four pixels, colours weighted by alpha; weights sum to 65536.
+inline TColor32 Mean4(const TColor32* p, const Cardinal* w, int n) {
+    Cardinal aSum = 0;
+    bool opaque = true;
+    for (int i = 0; i < n; ++i)
+        if ((p[i] >> 24) != 255) opaque = false;
+    if (opaque) {
+        Cardinal r = 0, g = 0, b = 0;
+        for (int i = 0; i < n; ++i) {
+            r += ((p[i] >> 16) & 0xFF) * w[i];
+            g += ((p[i] >> 8) & 0xFF) * w[i];
+            b += (p[i] & 0xFF) * w[i];
+        }
+        return 0xFF000000u | (((r + 32768) >> 16) << 16) | (((g + 32768) >> 16) << 8) | ((b + 32768) >> 16);
+    }
+    UInt64 r = 0, g = 0, b = 0;
+    for (int i = 0; i < n; ++i) {
+        const Cardinal wa = w[i] * (p[i] >> 24); // weight x alpha
+        aSum += wa;
+        r += UInt64((p[i] >> 16) & 0xFF) * wa;
+        g += UInt64((p[i] >> 8) & 0xFF) * wa;
+        b += UInt64(p[i] & 0xFF) * wa;
+    }
+    if (aSum == 0) return 0;
+    const Cardinal a = (aSum + 32768) >> 16;
+    if (a == 0) return 0;
+    return (std::min<Cardinal>(a, 255) << 24) | Cardinal((r + aSum / 2) / aSum) << 16 |
+           Cardinal((g + aSum / 2) / aSum) << 8 | Cardinal((b + aSum / 2) / aSum);
+}
+
+inline TColor32 Bilinear(TColor32 c00, TColor32 c10, TColor32 c01, TColor32 c11, Cardinal fx, Cardinal fy) {
+    // fx, fy in 0..256
+    if (fx == 0 && fy == 0) return c00;
+    const TColor32 p[4] = {c00, c10, c01, c11};
+    const Cardinal w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+    return Mean4(p, w, 4);
+}
+
+// Box mean of a span rectangle, colours weighted by alpha.
+TColor32 BoxMean(const TBitmap32& Src, Integer x0, Integer x1, Integer y0, Integer y1) {
+    Cardinal n = Cardinal((x1 - x0) * (y1 - y0));
+    UInt64 a = 0, r = 0, g = 0, b = 0;
+    for (Integer y = y0; y < y1; ++y) {
+        const TColor32* row = Src.ScanLine(y);
+        for (Integer x = x0; x < x1; ++x) {
+            const TColor32 c = row[x];
+            const Cardinal ca = c >> 24;
+            a += ca;
+            r += UInt64((c >> 16) & 0xFF) * ca;
+            g += UInt64((c >> 8) & 0xFF) * ca;
+            b += UInt64(c & 0xFF) * ca;
+        }
+    }
+    if (a == 0) return 0;
+    const Cardinal ra = Cardinal((a + n / 2) / n);
+    if (ra == 0) return 0;
+    return (ra << 24) | Cardinal((r + a / 2) / a) << 16 | Cardinal((g + a / 2) / a) << 8 |
+           Cardinal((b + a / 2) / a);
+}
+
+// Exactly half size: 2 x 2 means, four at a time through SSE2 where the sources are opaque.
+void Half2x2Row(const TColor32* r0, const TColor32* r1, TColor32* out, Integer n) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i two = _mm_set1_epi16(2);
+    Integer i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + 2 * i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + 2 * i));
+        __m128i both = _mm_and_si128(_mm_and_si128(a, b), alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(both, alphaMask)) != 0xFFFF) {
+            for (Integer k = i; k < i + 2; ++k) {
+                const TColor32 p[4] = {r0[2 * k], r0[2 * k + 1], r1[2 * k], r1[2 * k + 1]};
+                const Cardinal w[4] = {16384, 16384, 16384, 16384};
+                out[k] = Mean4(p, w, 4);
+            }
+            continue;
+        }
+        __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        lo = _mm_add_epi16(lo, _mm_srli_si128(lo, 8));
+        hi = _mm_add_epi16(hi, _mm_srli_si128(hi, 8));
+        __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(lo, hi), two), 2);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(s, zero));
+    }
+    for (; i < n; ++i) {
+        const TColor32 p[4] = {r0[2 * i], r0[2 * i + 1], r1[2 * i], r1[2 * i + 1]};
+        const Cardinal w[4] = {16384, 16384, 16384, 16384};
+        out[i] = Mean4(p, w, 4);
+    }
+}
+
+struct TAxisMap {
+    std::vector<Integer> I0, I1; // nearest: I0; linear: I0, I1 and F; box: span [I0, I1)
+    std::vector<Cardinal> F;
+};
+
+// Destination index d (0..dn-1, already un-mirrored) to source positions in [0, sn).
+TAxisMap MapAxis(Integer first, Integer count, Integer dn, bool flip, Integer sn, TResamplerKind kind) {
+    TAxisMap m;
+    m.I0.resize(size_t(count));
+    if (kind != rkNearest) {
+        m.I1.resize(size_t(count));
+        m.F.resize(size_t(count));
+    }
+    for (Integer i = 0; i < count; ++i) {
+        Integer d = first + i;
+        if (flip) d = dn - 1 - d;
+        if (kind == rkNearest) {
+            m.I0[size_t(i)] = Integer((Int64(2 * d + 1) * sn) / (Int64(2) * dn));
+        } else if (kind == rkDraft) {
+            Integer a = Integer(Int64(d) * sn / dn), b = Integer(Int64(d + 1) * sn / dn);
+            if (b <= a) b = a + 1;
+            m.I0[size_t(i)] = std::min(a, sn - 1);
+            m.I1[size_t(i)] = std::min(b, sn);
+        } else {
+            const double u = (d + 0.5) * double(sn) / double(dn) - 0.5;
+            Integer x0 = Integer(std::floor(u));
+            Cardinal f = Cardinal(std::lround((u - x0) * 256.0));
+            if (f == 256) {
+                ++x0;
+                f = 0;
+            }
+            Integer x1 = x0 + 1;
+            if (x0 < 0) {
+                x0 = x1 = 0;
+                f = 0;
+            }
+            if (x1 > sn - 1) x1 = sn - 1;
+            if (x0 > sn - 1) x0 = sn - 1;
+            m.I0[size_t(i)] = x0;
+            m.I1[size_t(i)] = x1;
+            m.F[size_t(i)] = f;
+        }
+    }
+    return m;
+}
+
+} // namespace
+
+void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect,
+                     TResamplerKind Kind) {
+    const bool flipX = DstRect.Right < DstRect.Left, flipY = DstRect.Bottom < DstRect.Top;
+    TRect D{std::min(DstRect.Left, DstRect.Right), std::min(DstRect.Top, DstRect.Bottom),
+            std::max(DstRect.Left, DstRect.Right), std::max(DstRect.Top, DstRect.Bottom)};
+    TRect S;
+    if (D.IsEmpty() || SrcRect.IsEmpty() || !IntersectRect(S, SrcRect, Src.BoundsRect())) return;
+    if (!(S == SrcRect)) {
+        // Parts of SrcRect outside the source are dropped with their share of the destination.
+        const double sx = double(D.Width()) / SrcRect.Width(), sy = double(D.Height()) / SrcRect.Height();
+        const Integer cl = Integer(std::lround((S.Left - SrcRect.Left) * sx));
+        const Integer cr = Integer(std::lround((SrcRect.Right - S.Right) * sx));
+        const Integer ct = Integer(std::lround((S.Top - SrcRect.Top) * sy));
+        const Integer cb = Integer(std::lround((SrcRect.Bottom - S.Bottom) * sy));
+        D.Left += flipX ? cr : cl;
+        D.Right -= flipX ? cl : cr;
+        D.Top += flipY ? cb : ct;
+        D.Bottom -= flipY ? ct : cb;
+        if (D.IsEmpty()) return;
+    }
+    TRect C;
+    if (!IntersectRect(C, D, Dst.ClipRect())) return;
+    const bool opaque = Src.DrawMode() == dmOpaque;
+    const Cardinal M = Src.MasterAlpha();
+    if (!opaque && M == 0) return;
+    const TCombineMode mode = Src.CombineMode();
+    const size_t n = size_t(C.Width());
+
+    if (D.Width() == S.Width() && D.Height() == S.Height() && !flipX && !flipY) {
+        for (Integer y = C.Top; y < C.Bottom; ++y) {
+            const TColor32* s = Src.ScanLine(S.Top + (y - D.Top)) + S.Left + (C.Left - D.Left);
+            TColor32* d = Dst.ScanLine(y) + C.Left;
+            if (opaque)
+                std::memmove(d, s, n * sizeof(TColor32));
+            else
+                CombineLine(s, d, n, mode, M);
+        }
+        return;
+    }
+
+    TResamplerKind kind = Kind;
+    if (kind == rkDraft && (D.Width() > S.Width() || D.Height() > S.Height())) kind = rkLinear;
+    const TAxisMap mx = MapAxis(C.Left - D.Left, C.Width(), D.Width(), flipX, S.Width(), kind);
+    const TAxisMap my = MapAxis(C.Top - D.Top, C.Height(), D.Height(), flipY, S.Height(), kind);
+    const bool half = kind == rkDraft && !flipX && S.Width() == 2 * D.Width() && S.Height() == 2 * D.Height();
+    std::vector<TColor32> buf(n);
+    for (Integer yi = 0; yi < C.Height(); ++yi) {
+        TColor32* d = Dst.ScanLine(C.Top + yi) + C.Left;
+        TColor32* out = opaque ? d : buf.data();
+        if (kind == rkNearest) {
+            const TColor32* s = Src.ScanLine(S.Top + my.I0[size_t(yi)]) + S.Left;
+            for (size_t i = 0; i < n; ++i)
+                out[i] = s[mx.I0[i]];
+        } else if (half) {
+            const Integer sy = S.Top + my.I0[size_t(yi)];
+            Half2x2Row(Src.ScanLine(sy) + S.Left + 2 * (C.Left - D.Left),
+                       Src.ScanLine(sy + 1) + S.Left + 2 * (C.Left - D.Left), out, Integer(n));
+        } else if (kind == rkDraft) {
+            for (size_t i = 0; i < n; ++i)
+                out[i] = BoxMean(Src, S.Left + mx.I0[i], S.Left + mx.I1[i], S.Top + my.I0[size_t(yi)],
+                                 S.Top + my.I1[size_t(yi)]);
+        } else {
+            const TColor32* r0 = Src.ScanLine(S.Top + my.I0[size_t(yi)]) + S.Left;
+            const TColor32* r1 = Src.ScanLine(S.Top + my.I1[size_t(yi)]) + S.Left;
+            const Cardinal fy = my.F[size_t(yi)];
+            for (size_t i = 0; i < n; ++i) {
+                const Integer x0 = mx.I0[i], x1 = mx.I1[i];
+                out[i] = Bilinear(r0[x0], r0[x1], r1[x0], r1[x1], mx.F[i], fy);
+            }
+        }
+        if (!opaque) CombineLine(buf.data(), d, n, mode, M);
+    }
+}
+
+TColor32 SampleBitmap(const TBitmap32& Src, float X, float Y, TResamplerKind Kind) {
+    if (Kind == rkNearest) return Src.PixelS(Integer(std::floor(X)), Integer(std::floor(Y)));
+    const float u = X - 0.5f, v = Y - 0.5f;
+    const float fu = std::floor(u), fv = std::floor(v);
+    const Integer x0 = Integer(fu), y0 = Integer(fv);
+    const Cardinal fx = Cardinal(std::lround((u - fu) * 256.0f)),
+                   fy = Cardinal(std::lround((v - fv) * 256.0f));
+    return Bilinear(Src.PixelS(x0, y0), Src.PixelS(x0 + 1, y0), Src.PixelS(x0, y0 + 1),
+                    Src.PixelS(x0 + 1, y0 + 1), std::min<Cardinal>(fx, 256), std::min<Cardinal>(fy, 256));
+}

@@ -1,0 +1,521 @@
+// Text through Pango and fontconfig: font resolution, measuring, drawing into the canvas (colour
+// only, alpha kept), the DrawText flags, and text outlines.
+#include "platform/gfx/GR32.h"
+#include "platform/gfx/GR32Blend.h"
+#include "platform/gfx/TextPath.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace {
+
+// Wine's Tahoma is metric-compatible with the Windows face; its folder joins the application's
+// fonts so that nothing in the system configuration has to change.
+const char* const kAppFontDirs[] = {"/usr/share/wine/fonts"};
+
+struct TTextEngine {
+    PangoFontMap* FontMap = nullptr;
+    PangoContext* Context = nullptr;
+    std::map<String, double> CellRatio; // (ascent + descent) / em per family and style
+};
+
+TTextEngine& Engine() {
+    static TTextEngine e;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FcInit();
+        FcConfig* cfg = FcConfigGetCurrent();
+        for (const char* dir : kAppFontDirs) {
+            struct stat st {};
+            if (stat(dir, &st) == 0 && S_ISDIR(st.st_mode))
+                FcConfigAppFontAddDir(cfg, reinterpret_cast<const FcChar8*>(dir));
+        }
+        e.FontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        if (!e.FontMap) e.FontMap = pango_cairo_font_map_new();
+        if (PANGO_IS_FC_FONT_MAP(e.FontMap)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(e.FontMap), cfg);
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(e.FontMap), 96.0);
+        e.Context = pango_font_map_create_context(e.FontMap);
+        cairo_font_options_t* fo = cairo_font_options_create();
+        cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
+        pango_cairo_context_set_font_options(e.Context, fo);
+        cairo_font_options_destroy(fo);
+    });
+    return e;
+}
+
+const char* CharsetLanguage(TFontCharset c) {
+    switch (c) {
+    case SHIFTJIS_CHARSET:
+        return "ja";
+    case HANGEUL_CHARSET:
+    case JOHAB_CHARSET:
+        return "ko";
+    case GB2312_CHARSET:
+        return "zh-cn";
+    case CHINESEBIG5_CHARSET:
+        return "zh-tw";
+    case GREEK_CHARSET:
+        return "el";
+    case TURKISH_CHARSET:
+        return "tr";
+    case VIETNAMESE_CHARSET:
+        return "vi";
+    case HEBREW_CHARSET:
+        return "he";
+    case ARABIC_CHARSET:
+        return "ar";
+    case BALTIC_CHARSET:
+        return "lt";
+    case RUSSIAN_CHARSET:
+        return "ru";
+    case THAI_CHARSET:
+        return "th";
+    case EASTEUROPE_CHARSET:
+        return "pl";
+    default:
+        return "en";
+    }
+}
+
+using TDescPtr = std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)>;
+
+TDescPtr BaseDescription(const TFont& F) {
+    TDescPtr d(pango_font_description_new(), &pango_font_description_free);
+    pango_font_description_set_family(d.get(), F.Name().c_str());
+    pango_font_description_set_weight(d.get(),
+                                      F.Style().Contains(fsBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(d.get(),
+                                     F.Style().Contains(fsItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return d;
+}
+
+// The em size in pixels: a negative height is the em itself, a positive one the cell height.
+double EmPixels(const TFont& F) {
+    const Integer h = F.Height();
+    if (h < 0) return -h;
+    if (h == 0) return 12;
+    TTextEngine& e = Engine();
+    const String key = F.Name() + "|" + std::to_string(F.Style().Bits());
+    auto it = e.CellRatio.find(key);
+    if (it == e.CellRatio.end()) {
+        TDescPtr d = BaseDescription(F);
+        pango_font_description_set_absolute_size(d.get(), 1000.0 * PANGO_SCALE);
+        PangoFontMetrics* m = pango_context_get_metrics(e.Context, d.get(), nullptr);
+        double ratio = 1.0;
+        if (m) {
+            const double cell =
+                double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE;
+            if (cell > 0) ratio = cell / 1000.0;
+            pango_font_metrics_unref(m);
+        }
+        it = e.CellRatio.emplace(key, ratio).first;
+    }
+    return h / it->second;
+}
+
+struct TLayout {
+    PangoLayout* L = nullptr;
+    TLayout() = default;
+    TLayout(const TLayout&) = delete;
+    ~TLayout() {
+        if (L) g_object_unref(L);
+    }
+};
+
+// A layout of Text in F at Scale times its size; Underlines are byte offsets of single characters.
+void MakeLayout(TLayout& Out, const TFont& F, const String& Text, float Scale,
+                const std::vector<int>& Underlines = {}) {
+    TTextEngine& e = Engine();
+    pango_context_set_language(e.Context, pango_language_from_string(CharsetLanguage(F.Charset())));
+    Out.L = pango_layout_new(e.Context);
+    TDescPtr d = BaseDescription(F);
+    pango_font_description_set_absolute_size(d.get(), EmPixels(F) * Scale * PANGO_SCALE);
+    pango_layout_set_font_description(Out.L, d.get());
+    pango_layout_set_text(Out.L, Text.c_str(), int(Text.size()));
+    PangoAttrList* attrs = pango_attr_list_new();
+    if (F.Style().Contains(fsUnderline))
+        pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (F.Style().Contains(fsStrikeOut)) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    for (int at : Underlines) {
+        int len = 1;
+        const unsigned char c = static_cast<unsigned char>(Text[size_t(at)]);
+        if (c >= 0xF0)
+            len = 4;
+        else if (c >= 0xE0)
+            len = 3;
+        else if (c >= 0xC0)
+            len = 2;
+        PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+        a->start_index = guint(at);
+        a->end_index = guint(at + len);
+        pango_attr_list_insert(attrs, a);
+    }
+    pango_layout_set_attributes(Out.L, attrs);
+    pango_attr_list_unref(attrs);
+}
+
+TSize LayoutSize(PangoLayout* L) {
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(L, &ink, &logical);
+    return {logical.width, logical.height};
+}
+
+// Coverage of the text over Area (device pixels); Draw paints with a cairo context translated so
+// that device coordinates apply.
+template <class F> std::vector<Byte> TextCoverage(const TRect& Area, F Draw) {
+    std::vector<Byte> out(size_t(Area.Width()) * size_t(Area.Height()), 0);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, Area.Width(), Area.Height());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return out;
+    }
+    cairo_t* cr = cairo_create(s);
+    cairo_translate(cr, -Area.Left, -Area.Top);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    Draw(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const Byte* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (Integer y = 0; y < Area.Height(); ++y)
+        std::memcpy(out.data() + size_t(y) * size_t(Area.Width()), data + size_t(y) * size_t(stride),
+                    size_t(Area.Width()));
+    cairo_surface_destroy(s);
+    return out;
+}
+
+} // namespace
+
+TResolvedFont ResolveFont(const String& Name, TFontStyles Style) {
+    Engine();
+    TResolvedFont r;
+    FcPattern* p = FcPatternCreate();
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
+    FcPatternAddInteger(p, FC_WEIGHT, Style.Contains(fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(p, FC_SLANT, Style.Contains(fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult res;
+    FcPattern* m = FcFontMatch(nullptr, p, &res);
+    if (m) {
+        FcChar8* s = nullptr;
+        if (FcPatternGetString(m, FC_FAMILY, 0, &s) == FcResultMatch) r.Family = reinterpret_cast<char*>(s);
+        if (FcPatternGetString(m, FC_STYLE, 0, &s) == FcResultMatch) r.Style = reinterpret_cast<char*>(s);
+        if (FcPatternGetString(m, FC_FILE, 0, &s) == FcResultMatch) r.FileName = reinterpret_cast<char*>(s);
+        FcPatternDestroy(m);
+    }
+    FcPatternDestroy(p);
+    return r;
+}
+
+TSize MeasureText(const TFont& Font, const String& Text, float Scale) {
+    TLayout l;
+    MakeLayout(l, Font, Text, Scale);
+    pango_layout_set_single_paragraph_mode(l.L, TRUE);
+    TSize s = LayoutSize(l.L);
+    if (Text.empty()) s.cx = 0;
+    return s;
+}
+
+std::vector<TPathVertex> TextToPath(const TFont& Font, const String& Text, float X, float Y, float Scale) {
+    std::vector<TPathVertex> out;
+    if (Text.empty()) return out;
+    TLayout l;
+    MakeLayout(l, Font, Text, Scale);
+    pango_layout_set_single_paragraph_mode(l.L, TRUE);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(s);
+    cairo_move_to(cr, X, Y);
+    pango_cairo_layout_path(cr, l.L);
+    cairo_path_t* path = cairo_copy_path(cr);
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* d = &path->data[i];
+        switch (d->header.type) {
+        case CAIRO_PATH_MOVE_TO:
+            out.push_back({{float(d[1].point.x), float(d[1].point.y)}, ptMoveTo});
+            break;
+        case CAIRO_PATH_LINE_TO:
+            out.push_back({{float(d[1].point.x), float(d[1].point.y)}, ptLineTo});
+            break;
+        case CAIRO_PATH_CURVE_TO:
+            for (int k = 1; k <= 3; ++k)
+                out.push_back({{float(d[k].point.x), float(d[k].point.y)}, ptBezierTo});
+            break;
+        case CAIRO_PATH_CLOSE_PATH:
+            if (!out.empty()) out.back().Type |= ptCloseFigure;
+            break;
+        }
+    }
+    cairo_path_destroy(path);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    // cairo starts a new figure after each close with a bare move; drop moves nothing follows.
+    std::vector<TPathVertex> clean;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if ((out[i].Type & ~ptCloseFigure) == ptMoveTo &&
+            (i + 1 == out.size() || (out[i + 1].Type & ~ptCloseFigure) == ptMoveTo))
+            continue;
+        clean.push_back(out[i]);
+    }
+    return clean;
+}
+
+TArrayOfArrayOfFloatPoint TextToPolygons(const TFont& Font, const String& Text, float X, float Y,
+                                         float Scale) {
+    TArrayOfArrayOfFloatPoint polys;
+    const std::vector<TPathVertex> path = TextToPath(Font, Text, X, Y, Scale);
+    TFloatPoint last;
+    for (size_t i = 0; i < path.size();) {
+        const Byte t = path[i].Type & ~ptCloseFigure;
+        if (t == ptMoveTo) {
+            polys.emplace_back();
+            polys.back().push_back(path[i].Point);
+            last = path[i].Point;
+            ++i;
+        } else if (t == ptLineTo) {
+            if (polys.empty()) polys.emplace_back();
+            polys.back().push_back(path[i].Point);
+            last = path[i].Point;
+            ++i;
+        } else if (t == ptBezierTo && i + 2 < path.size()) {
+            if (polys.empty()) polys.emplace_back();
+            const TArrayOfFloatPoint seg =
+                BezierCurve(last, path[i].Point, path[i + 1].Point, path[i + 2].Point);
+            polys.back().insert(polys.back().end(), seg.begin(), seg.end());
+            last = path[i + 2].Point;
+            i += 3;
+        } else {
+            ++i;
+        }
+    }
+    return polys;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Canvas text
+
+namespace {
+
+// Paints coverage onto the canvas target in the font colour, through the clip.
+void ApplyText(TBitmap32& Target, const TRect& Area, std::vector<Byte>& Cov, bool HasClip,
+               const TRegion& Clip, TColor Color) {
+    if (HasClip) {
+        const std::vector<Byte> m = Clip.Rasterize(Area);
+        for (size_t i = 0; i < Cov.size(); ++i)
+            if (!m[i]) Cov[i] = 0;
+    }
+    const TColor32 c = Color32(Color);
+    for (Integer y = Area.Top; y < Area.Bottom; ++y)
+        MixColorKeepAlpha(c, Cov.data() + size_t(y - Area.Top) * size_t(Area.Width()),
+                          Target.ScanLine(y) + Area.Left, size_t(Area.Width()));
+    Target.Changed();
+}
+
+// What DrawText's prefix handling makes of the text: '&' underlines the next character, "&&" is one '&'.
+String StripPrefixes(const String& s, std::vector<int>& underlines) {
+    String r;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&') {
+            if (i + 1 < s.size() && s[i + 1] == '&') {
+                r += '&';
+                ++i;
+                continue;
+            }
+            if (i + 1 < s.size()) underlines.push_back(int(r.size()));
+            continue;
+        }
+        r += s[i];
+    }
+    return r;
+}
+
+} // namespace
+
+Integer TCanvas::TextWidth(const String& Text) {
+    return TextExtent(Text).cx;
+}
+
+Integer TCanvas::TextHeight(const String& Text) {
+    return TextExtent(Text).cy;
+}
+
+TSize TCanvas::TextExtent(const String& Text) {
+    return MeasureText(*FFont, Text);
+}
+
+void TCanvas::TextOut(Integer X, Integer Y, const String& Text) {
+    const TRect box = DeviceClipBox();
+    if (Text.empty() || box.IsEmpty()) return;
+    TLayout l;
+    MakeLayout(l, *FFont, Text, 1.0f);
+    pango_layout_set_single_paragraph_mode(l.L, TRUE);
+    const double dx = X + FOrigin.X, dy = Y + FOrigin.Y;
+    const double angle = FFont->Orientation() / 10.0 * M_PI / 180.0;
+    TRect area = box;
+    if (FFont->Orientation() == 0) {
+        const TSize s = LayoutSize(l.L);
+        PangoRectangle ink, logical;
+        pango_layout_get_pixel_extents(l.L, &ink, &logical);
+        // Ink can stick out of the logical box (italics, accents); take both.
+        const TRect r(Integer(dx) + std::min(0, ink.x) - 1, Integer(dy) + std::min(0, ink.y) - 1,
+                      Integer(dx) + std::max(s.cx, ink.x + ink.width) + 2,
+                      Integer(dy) + std::max(s.cy, ink.y + ink.height) + 2);
+        if (!IntersectRect(area, r, box)) return;
+    }
+    std::vector<Byte> cov = TextCoverage(area, [&](cairo_t* cr) {
+        cairo_translate(cr, dx, dy);
+        if (angle != 0) cairo_rotate(cr, -angle);
+        pango_cairo_update_layout(cr, l.L);
+        pango_cairo_show_layout(cr, l.L);
+    });
+    ApplyText(FTarget, area, cov, FHasClip, FClip, FFont->Color());
+}
+
+void TCanvas::TextRect(const TRect& R, Integer X, Integer Y, const String& Text) {
+    const Integer saved = SaveDC();
+    IntersectClipRect(R);
+    TextOut(X, Y, Text);
+    RestoreDC(saved);
+}
+
+Integer TCanvas::DrawText(const TRect& Rect, Cardinal Flags, const String& Text) {
+    TRect r = Rect;
+    return DrawText(r, Flags, Text);
+}
+
+Integer TCanvas::DrawText(TRect& Rect, Cardinal Flags, const String& Text) {
+    const bool single = Flags & DT_SINGLELINE;
+    std::vector<int> underlines;
+    String text = (Flags & DT_NOPREFIX) ? Text : StripPrefixes(Text, underlines);
+    {
+        String t;
+        t.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '\r' || c == '\n') {
+                if (single) {
+                    t += ' ';
+                    continue;
+                }
+                if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                t += '\n';
+            } else if (c == '\t' && !(Flags & DT_EXPANDTABS)) {
+                continue; // without the flag a tab has no width
+            } else {
+                t += c;
+            }
+            (void)0;
+        }
+        // Underline offsets move with the removed characters only when tabs or CR LF pairs went;
+        // recompute them against the cleaned text by walking both strings.
+        if (t.size() != text.size() && !underlines.empty()) {
+            std::vector<int> moved;
+            size_t ti = 0, si = 0, ui = 0;
+            while (si < text.size() && ui < underlines.size()) {
+                if (int(si) == underlines[ui]) {
+                    moved.push_back(int(ti));
+                    ++ui;
+                }
+                const char c = text[si];
+                if (c == '\t' && !(Flags & DT_EXPANDTABS)) {
+                    ++si;
+                } else if (!single && c == '\r' && si + 1 < text.size() && text[si + 1] == '\n') {
+                    si += 2;
+                    ++ti;
+                } else {
+                    ++si;
+                    ++ti;
+                }
+            }
+            underlines = moved;
+        }
+        text = t;
+    }
+
+    TLayout l;
+    MakeLayout(l, *FFont, text, 1.0f, underlines);
+    const Integer rw = Rect.Width();
+    if (single) pango_layout_set_single_paragraph_mode(l.L, TRUE);
+    if ((Flags & DT_WORDBREAK) && !single) {
+        pango_layout_set_width(l.L, std::max(1, rw) * PANGO_SCALE);
+        pango_layout_set_wrap(l.L, PANGO_WRAP_WORD);
+    }
+    if (Flags & DT_END_ELLIPSIS) {
+        pango_layout_set_width(l.L, std::max(1, rw) * PANGO_SCALE);
+        pango_layout_set_ellipsize(l.L, PANGO_ELLIPSIZE_END);
+        if ((Flags & DT_WORDBREAK) && !single)
+            pango_layout_set_height(l.L, std::max(1, Rect.Height()) * PANGO_SCALE);
+    }
+
+    // Lines, each aligned on its own like GDI does.
+    struct TLine {
+        PangoLayoutLine* Line;
+        Integer X, Width, Baseline;
+    };
+    std::vector<TLine> lines;
+    Integer textW = 0, textH = 0;
+    PangoLayoutIter* it = pango_layout_get_iter(l.L);
+    do {
+        PangoRectangle ink, logical;
+        pango_layout_iter_get_line_extents(it, &ink, &logical);
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+        PangoRectangle lineLogical;
+        pango_layout_line_get_pixel_extents(line, nullptr, &lineLogical);
+        const Integer baseline = PANGO_PIXELS(pango_layout_iter_get_baseline(it));
+        lines.push_back({line, lineLogical.x, lineLogical.width, baseline});
+        textW = std::max(textW, lineLogical.width);
+        textH = std::max(textH, PANGO_PIXELS(logical.y + logical.height));
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    if (text.empty()) textW = 0;
+
+    Integer top = Rect.Top;
+    if (single && (Flags & DT_VCENTER))
+        top = Rect.Top + (Rect.Height() - textH) / 2;
+    else if (single && (Flags & DT_BOTTOM))
+        top = Rect.Bottom - textH;
+
+    if (Flags & DT_CALCRECT) {
+        Rect.Right = Rect.Left + textW;
+        Rect.Bottom = Rect.Top + textH;
+        return textH;
+    }
+    if (text.empty()) return (top - Rect.Top) + textH;
+
+    TRect area = DeviceClipBox();
+    if (!(Flags & DT_NOCLIP)) {
+        TRect dr = Rect;
+        OffsetRect(dr, FOrigin.X, FOrigin.Y);
+        if (!IntersectRect(area, area, dr)) return (top - Rect.Top) + textH;
+    } else {
+        // Without clipping the text still only touches the pixels near its lines.
+        TRect near(Rect.Left - 4 - textW, top - 4, Rect.Right + textW + 4, top + textH + 4);
+        OffsetRect(near, FOrigin.X, FOrigin.Y);
+        if (!IntersectRect(area, area, near)) return (top - Rect.Top) + textH;
+    }
+    std::vector<Byte> cov = TextCoverage(area, [&](cairo_t* cr) {
+        pango_cairo_update_layout(cr, l.L);
+        for (const TLine& ln : lines) {
+            Integer x = Rect.Left;
+            if (Flags & DT_CENTER)
+                x = Rect.Left + (rw - ln.Width) / 2;
+            else if (Flags & DT_RIGHT)
+                x = Rect.Right - ln.Width;
+            cairo_move_to(cr, x - ln.X + FOrigin.X, top + ln.Baseline + FOrigin.Y);
+            pango_cairo_show_layout_line(cr, ln.Line);
+        }
+    });
+    ApplyText(FTarget, area, cov, FHasClip, FClip, FFont->Color());
+    return (top - Rect.Top) + textH;
+}
