@@ -3,6 +3,8 @@
 
 #include "platform/rtl/Types.h"
 
+#include <initializer_list>
+
 // Modal results: what a modal form or a message box answers.
 using TModalResult = Integer;
 constexpr TModalResult mrNone = 0;
@@ -52,3 +54,36 @@ constexpr TCursor crAppStart = -19;
 constexpr TCursor crHelp = -20;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
+
+// A Delphi set over a small enumeration.
+template <typename E> class TSet {
+public:
+    constexpr TSet() = default;
+    constexpr TSet(std::initializer_list<E> L) {
+        for (E e : L) FBits |= Bit(e);
+    }
+    constexpr bool Contains(E e) const { return (FBits & Bit(e)) != 0; }
+    constexpr TSet& Include(E e) {
+        FBits |= Bit(e);
+        return *this;
+    }
+    constexpr TSet& Exclude(E e) {
+        FBits &= ~Bit(e);
+        return *this;
+    }
+    constexpr bool Empty() const { return FBits == 0; }
+    constexpr TSet operator+(TSet o) const { return FromBits(FBits | o.FBits); }
+    constexpr TSet operator-(TSet o) const { return FromBits(FBits & ~o.FBits); }
+    constexpr TSet operator*(TSet o) const { return FromBits(FBits & o.FBits); }
+    constexpr bool operator==(const TSet&) const = default;
+    constexpr uint64_t Bits() const { return FBits; }
+    static constexpr TSet FromBits(uint64_t b) {
+        TSet s;
+        s.FBits = b;
+        return s;
+    }
+
+private:
+    static constexpr uint64_t Bit(E e) { return uint64_t(1) << static_cast<unsigned>(e); }
+    uint64_t FBits = 0;
+};
