@@ -254,19 +254,19 @@ void TBitmap32::LineS(Integer X1, Integer Y1, Integer X2, Integer Y2, TColor32 V
 }
 
 void TBitmap32::LineFS(float X1, float Y1, float X2, float Y2, TColor32 Value, bool L) {
-    // A one-pixel stroke between pixel centres; L extends it by half a pixel to cover the end pixel.
-    float ex = X2, ey = Y2;
+    // A one-pixel stroke through the pixel centres that covers whole pixels along its length: from
+    // the outer edge of the first pixel to the inner edge of the last one (its outer edge with L),
+    // so axis-parallel lines come out exactly like HorzLine and VertLine.
     const float dx = X2 - X1, dy = Y2 - Y1;
     const float len = std::sqrt(dx * dx + dy * dy);
     if (len == 0) {
         if (L) SetPixelTS(Integer(std::floor(X1)), Integer(std::floor(Y1)), Value);
         return;
     }
-    if (L) {
-        ex += 0.5f * dx / len;
-        ey += 0.5f * dy / len;
-    }
-    PolylineFS(*this, {{X1 + 0.5f, Y1 + 0.5f}, {ex + 0.5f, ey + 0.5f}}, Value, false, 1.0f, jsMiter, esButt);
+    const float ux = 0.5f * dx / len, uy = 0.5f * dy / len;
+    const float ex = L ? X2 + ux : X2 - ux, ey = L ? Y2 + uy : Y2 - uy;
+    PolylineFS(*this, {{X1 - ux + 0.5f, Y1 - uy + 0.5f}, {ex + 0.5f, ey + 0.5f}}, Value, false, 1.0f, jsMiter,
+               esButt);
 }
 
 void TBitmap32::LineAS(Integer X1, Integer Y1, Integer X2, Integer Y2, TColor32 Value, bool L) {
