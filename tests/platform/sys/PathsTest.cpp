@@ -1,0 +1,126 @@
+#include "platform/sys/AppPaths.h"
+#include "platform/sys/support/SysTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+mode_t ModeOf(const String& Path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(Path.c_str(), &st), 0) << Path;
+    return st.st_mode;
+}
+
+String Mine(const TTempDir& Base) {
+    return Base / ("tolvix-" + std::to_string(::geteuid()));
+}
+
+} // namespace
+
+TEST(AppPaths, ExecutablePathAndFolder) {
+    EXPECT_EQ(ExePath(), ExeDir() + "test_sys");
+    EXPECT_EQ(ExeDir(), String(TOLVIX_BIN_DIR) + "/");
+}
+
+TEST(PrivateTempDir, IsCreatedPrivateUnderTheRuntimeFolderAndReused) {
+    TTempDir base;
+    TScopedEnv xdg("XDG_RUNTIME_DIR", base.Path());
+    mode_t old = ::umask(0277); // would leave the owner without write and search rights
+    String error;
+    String dir = PrivateTempDir(&error);
+    ::umask(old);
+    EXPECT_EQ(dir, Mine(base) + "/") << error;
+    EXPECT_TRUE(S_ISDIR(ModeOf(Mine(base))));
+    EXPECT_EQ(ModeOf(Mine(base)) & 07777, 0700u);
+    EXPECT_EQ(PrivateTempDir(), dir) << "an existing private folder is used again";
+}
+
+TEST(PrivateTempDir, FallsBackToTmpdirThenTmp) {
+    TTempDir base;
+    TScopedEnv xdg("XDG_RUNTIME_DIR", String("relative/not/used"));
+    {
+        TScopedEnv tmp("TMPDIR", base.Path() + "/");
+        EXPECT_EQ(PrivateTempDir(), Mine(base) + "/");
+    }
+    TScopedEnv noXdg("XDG_RUNTIME_DIR", std::nullopt);
+    TScopedEnv noTmp("TMPDIR", base.Path() + "/does-not-exist");
+    EXPECT_EQ(PrivateTempDir(), "/tmp/tolvix-" + std::to_string(::geteuid()) + "/");
+}
+
+TEST(PrivateTempDir, RefusesWhatSomeoneElseCouldHavePrepared) {
+    struct {
+        const char* What;
+        void (*Prepare)(const String& Name, const String& Other);
+        bool NeedsRoot;
+    } cases[] = {
+        {"a symlink to a private folder",
+         [](const String& n, const String& o) {
+             ::mkdir(o.c_str(), 0700);
+             ::symlink(o.c_str(), n.c_str());
+         },
+         false},
+        {"a folder open to others",
+         [](const String& n, const String&) { ::mkdir(n.c_str(), 0700), ::chmod(n.c_str(), 0777); }, false},
+        {"a folder open to the group",
+         [](const String& n, const String&) { ::mkdir(n.c_str(), 0700), ::chmod(n.c_str(), 0750); }, false},
+        {"a plain file", [](const String& n, const String&) { WriteText(n, "x"); }, false},
+        {"a folder of another user",
+         [](const String& n, const String&) {
+             ::mkdir(n.c_str(), 0700);
+             EXPECT_EQ(::chown(n.c_str(), 65534, 65534), 0);
+         },
+         true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.NeedsRoot && ::geteuid() != 0) {
+            std::printf("skipped '%s': needs root to give a folder away\n", c.What);
+            continue;
+        }
+        TTempDir base;
+        TScopedEnv xdg("XDG_RUNTIME_DIR", base.Path());
+        c.Prepare(Mine(base), base / "elsewhere");
+        String error;
+        EXPECT_EQ(PrivateTempDir(&error), "");
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(UserConfigDir, FollowsXdgThenHome) {
+    {
+        TScopedEnv x("XDG_CONFIG_HOME", String("/cfg/base/"));
+        EXPECT_EQ(UserConfigDir(), "/cfg/base/tolvix/");
+    }
+    TScopedEnv x("XDG_CONFIG_HOME", String("relative"));
+    TScopedEnv h("HOME", String("/home/someone"));
+    EXPECT_EQ(UserConfigDir(), "/home/someone/.config/tolvix/");
+}
+
+TEST(PathExistsOrDenied, FilesFoldersMissingAndDenied) {
+    TTempDir dir;
+    WriteText(dir / "locked/inside", "x");
+    EXPECT_TRUE(PathExistsOrDenied(dir / "locked/inside"));
+    EXPECT_TRUE(PathExistsOrDenied(dir / "locked"));
+    EXPECT_FALSE(PathExistsOrDenied(dir / "missing"));
+    EXPECT_FALSE(PathExistsOrDenied(""));
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0), 0);
+    ::chmod(dir.Path().c_str(), 0755);
+    // Root passes every permission check, so the denied case runs in a child that gave up root.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        bool denied = PathExistsOrDenied(dir / "locked/inside");
+        bool missing = PathExistsOrDenied(dir / "locked/never-there"); // also denied: cannot tell
+        bool absent = PathExistsOrDenied(dir / "absent");
+        ::_exit(denied && missing && !absent ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 10) << "could not drop root";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
