@@ -22,6 +22,7 @@ TEST_F(TranslationTest, FallsBackFromLanguageFileToEnglishFileToBuiltInText) {
     WriteUtf16File(Dir.Path() + "English.ini", "[Translation]\n"
                                                "cpu=Processor (file)\n"
                                                "memory=Memory (file)\n"
+                                               "firmware=System firmware (file)\n"
                                                "boot=\n");
     WriteUtf16File(Dir.Path() + "German.ini", "[Translation]\n"
                                               "cpu=Prozessor\n"
@@ -32,10 +33,11 @@ TEST_F(TranslationTest, FallsBackFromLanguageFileToEnglishFileToBuiltInText) {
         const char* Key;
         const char* Expected;
     } cases[] = {
-        {"cpu", "Prozessor"},        // the language file has it
-        {"memory", "Memory (file)"}, // empty there counts as missing
-        {"disk", "built-in"},        // in neither file
-        {"boot", "built-in"},        // empty in both
+        {"cpu", "Prozessor"},                   // the language file has it
+        {"memory", "Memory (file)"},            // empty there counts as missing
+        {"firmware", "System firmware (file)"}, // missing there
+        {"disk", "built-in"},                   // in neither file
+        {"boot", "built-in"},                   // empty in both
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetTranslation("Translation", c.Key, "built-in"), c.Expected) << c.Key;
