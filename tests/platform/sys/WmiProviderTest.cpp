@@ -1,0 +1,189 @@
+#include "platform/sys/WmiProvider.h"
+#include "platform/sys/support/SysTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const TpmNamespace = "\\root\\cimv2\\Security\\MicrosoftTPM";
+
+std::vector<TWmiObject> Objects(const String& Namespace, const String& Class) {
+    std::vector<TWmiObject> objects;
+    EXPECT_TRUE(WmiClassObjects(Namespace, Class, objects)) << Namespace << " " << Class;
+    return objects;
+}
+
+} // namespace
+
+TEST(WmiProvider, ProcessorOnEachFixtureMachine) {
+    struct {
+        const char* Machine;
+        const char* Name;
+        Integer Architecture, DataWidth, MaxClockSpeed, Cores, Logical;
+    } cases[] = {
+        {"uefi-secureboot-tpm2", "Intel(R) Core(TM) i3-10100 CPU @ 3.60GHz", 9, 64, 4300, 4, 8},
+        {"legacy-notpm", "Intel(R) Core(TM) i5-4590 CPU @ 3.30GHz", 9, 64, 3300, 4, 4},
+        {"tpm12", "Intel(R) Core(TM) i5-6500 CPU @ 3.20GHz", 9, 64, 3600, 4, 4},
+        {"arm64", "ARM Cortex-A78C", 12, 64, 2438, 8, 8},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Machine);
+        TScopedEnv root("TOLVIX_SYSROOT", MachineFixture(c.Machine));
+        auto cpus = Objects("", "Win32_Processor");
+        ASSERT_EQ(cpus.size(), 1u);
+        TWmiObject& cpu = cpus[0];
+        EXPECT_EQ(cpu["Name"].AsString(), c.Name);
+        EXPECT_EQ(cpu["architecture"].AsInteger(), c.Architecture) << "property names ignore case";
+        EXPECT_EQ(cpu["DataWidth"].AsInteger(), c.DataWidth);
+        EXPECT_EQ(cpu["MaxClockSpeed"].AsInteger(), c.MaxClockSpeed);
+        EXPECT_EQ(cpu["NumberOfCores"].AsInteger(), c.Cores);
+        EXPECT_EQ(cpu["NumberOfLogicalProcessors"].AsInteger(), c.Logical);
+        EXPECT_EQ(cpu["DeviceID"].AsString(), "CPU0");
+    }
+}
+
+TEST(WmiProvider, TpmOnEachFixtureMachine) {
+    struct {
+        const char* Machine;
+        bool Present;
+        const char* SpecVersion;
+    } cases[] = {{"uefi-secureboot-tpm2", true, "2.0, 0, 1.38"},
+                 {"legacy-notpm", false, nullptr},
+                 {"tpm12", true, "1.2, 2, 3"},
+                 {"arm64", true, "2.0, 0, 1.38"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Machine);
+        TScopedEnv root("TOLVIX_SYSROOT", MachineFixture(c.Machine));
+        EXPECT_EQ(WmiNamespaceExists(TpmNamespace), c.Present);
+        std::vector<TWmiObject> tpms;
+        EXPECT_EQ(WmiClassObjects(TpmNamespace, "Win32_TPM", tpms), c.Present);
+        if (!c.Present) {
+            EXPECT_TRUE(tpms.empty());
+            continue;
+        }
+        ASSERT_EQ(tpms.size(), 1u);
+        EXPECT_EQ(tpms[0]["IsActivated_InitialValue"], Variant(true));
+        EXPECT_EQ(tpms[0]["IsEnabled_InitialValue"], Variant(true));
+        EXPECT_EQ(tpms[0]["SpecVersion"].AsString(), c.SpecVersion);
+    }
+}
+
+TEST(WmiProvider, Tpm12FlagsComeFromTheDevice) {
+    struct {
+        const char* Enabled;
+        const char* Active;
+        Variant WantEnabled, WantActive;
+    } cases[] = {{"0\n", "1\n", Variant(false), Variant(true)},
+                 {"1\n", "0\n", Variant(true), Variant(false)},
+                 {"garbage\n", nullptr, Variant::MakeNull(), Variant::MakeNull()}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Enabled);
+        TTempDir dir;
+        String root = CopyMachine("tpm12", dir);
+        String tpm = root + "/sys/class/tpm/tpm0/";
+        WriteText(tpm + "enabled", c.Enabled);
+        if (c.Active)
+            WriteText(tpm + "active", c.Active);
+        else
+            ::unlink((tpm + "active").c_str());
+        TScopedEnv env("TOLVIX_SYSROOT", root);
+        auto tpms = Objects(TpmNamespace, "Win32_Tpm");
+        ASSERT_EQ(tpms.size(), 1u);
+        EXPECT_EQ(tpms[0]["IsEnabled_InitialValue"], c.WantEnabled);
+        EXPECT_EQ(tpms[0]["IsActivated_InitialValue"], c.WantActive);
+    }
+}
+
+TEST(WmiProvider, OneObjectPerPackageWithItsOwnCores) {
+    TTempDir dir;
+    String cpuinfo;
+    // Two packages: 2 cores with 2 threads each in package 0, 3 single-thread cores in package 1.
+    int n = 0;
+    for (auto [pkg, core] :
+         std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}})
+        cpuinfo += "processor\t: " + std::to_string(n++) +
+                   "\nvendor_id\t: AuthenticAMD\nmodel name\t: AMD EPYC 7" + std::to_string(pkg) +
+                   "02\nphysical id\t: " + std::to_string(pkg) + "\ncore id\t: " + std::to_string(core) +
+                   "\ncpu MHz\t\t: 2999.6\nflags\t\t: fpu lm sse2\n\n";
+    WriteText(dir / "proc/cpuinfo", cpuinfo);
+    WriteText(dir / "proc/sys/kernel/arch", "x86_64\n");
+    TScopedEnv root("TOLVIX_SYSROOT", dir.Path());
+    auto cpus = Objects("ROOT\\CIMV2", "win32_processor");
+    ASSERT_EQ(cpus.size(), 2u);
+    EXPECT_EQ(cpus[0]["Name"].AsString(), "AMD EPYC 7002");
+    EXPECT_EQ(cpus[0]["NumberOfCores"].AsInteger(), 2);
+    EXPECT_EQ(cpus[0]["NumberOfLogicalProcessors"].AsInteger(), 4);
+    EXPECT_EQ(cpus[0]["MaxClockSpeed"].AsInteger(), 3000) << "cpu MHz, rounded, without cpufreq";
+    EXPECT_EQ(cpus[1]["Name"].AsString(), "AMD EPYC 7102");
+    EXPECT_EQ(cpus[1]["NumberOfCores"].AsInteger(), 3);
+    EXPECT_EQ(cpus[1]["DeviceID"].AsString(), "CPU1");
+}
+
+TEST(WmiProvider, MissingAndTruncatedSourcesGiveNullsNotGuesses) {
+    TTempDir dir;
+    // A virtual machine's cpuinfo without topology, cut off in the middle of a line, no arch file.
+    WriteText(dir / "proc/cpuinfo", "processor\t: 0\nmodel name\t: QEMU Virtual CPU version 2.5+\n\n"
+                                    "processor\t: 1\nmodel name\t: QEMU Virtual CPU version 2.5+\ncpu MH");
+    TScopedEnv root("TOLVIX_SYSROOT", dir.Path());
+    auto cpus = Objects("", "Win32_Processor");
+    ASSERT_EQ(cpus.size(), 1u);
+    TWmiObject& cpu = cpus[0];
+    EXPECT_EQ(cpu["Name"].AsString(), "QEMU Virtual CPU version 2.5+");
+    EXPECT_TRUE(VarIsNull(cpu["Architecture"]));
+    EXPECT_TRUE(VarIsNull(cpu["MaxClockSpeed"]));
+    EXPECT_TRUE(VarIsNull(cpu["DataWidth"]));
+    EXPECT_TRUE(VarIsNull(cpu["Manufacturer"]));
+    EXPECT_EQ(cpu["NumberOfCores"].AsInteger(), 2) << "without topology each logical processor counts";
+
+    // No cpuinfo at all: the class exists, with no objects.
+    TTempDir empty;
+    TScopedEnv root2("TOLVIX_SYSROOT", empty.Path());
+    EXPECT_TRUE(Objects("", "Win32_Processor").empty());
+    EXPECT_FALSE(WmiNamespaceExists(TpmNamespace));
+}
+
+TEST(WmiProvider, NamespacesAndClasses) {
+    struct {
+        const char* In;
+        const char* Out;
+    } names[] = {{"", "ROOT\\CIMV2"},
+                 {"root/cimv2", "ROOT\\CIMV2"},
+                 {"\\\\root\\cimv2\\", "ROOT\\CIMV2"},
+                 {"\\root\\cimv2\\Security\\MicrosoftTPM", "ROOT\\CIMV2\\SECURITY\\MICROSOFTTPM"}};
+    for (auto& n : names)
+        EXPECT_EQ(WmiNormalizeNamespace(n.In), n.Out) << n.In;
+
+    TScopedEnv root("TOLVIX_SYSROOT", MachineFixture("uefi-secureboot-tpm2"));
+    std::vector<TWmiObject> objects;
+    EXPECT_FALSE(WmiClassObjects("", "Win32_NoSuchClass", objects));
+    EXPECT_FALSE(WmiClassObjects("ROOT\\NOSUCH", "Win32_Processor", objects));
+    EXPECT_FALSE(WmiClassObjects(TpmNamespace, "Win32_Processor", objects));
+    EXPECT_FALSE(WmiNamespaceExists("root\\nosuch"));
+    EXPECT_TRUE(WmiNamespaceExists("root\\CIMV2"));
+}
+
+TEST(WmiProvider, ArchitectureCodes) {
+    struct {
+        const char* Machine;
+        Integer Code;
+    } cases[] = {{"x86_64", 9}, {"i686", 0}, {"i386", 0},     {"aarch64", 12},
+                 {"armv7l", 5}, {"ia64", 6}, {"riscv64", -1}, {"", -1}};
+    for (auto& c : cases)
+        EXPECT_EQ(WmiArchitectureFromMachine(c.Machine), c.Code) << c.Machine;
+}
+
+TEST(WmiProvider, ThisMachinesProcessor) {
+    TScopedEnv root("TOLVIX_SYSROOT", std::nullopt);
+    auto cpus = Objects("", "Win32_Processor");
+    ASSERT_FALSE(cpus.empty());
+    Integer logical = 0;
+    for (auto& c : cpus)
+        logical += c["NumberOfLogicalProcessors"].AsInteger();
+    EXPECT_EQ(logical, Integer(sysconf(_SC_NPROCESSORS_CONF)));
+#if defined(__x86_64__)
+    EXPECT_EQ(cpus[0]["Architecture"].AsInteger(), 9);
+    EXPECT_EQ(cpus[0]["DataWidth"].AsInteger(), 64);
+#elif defined(__aarch64__)
+    EXPECT_EQ(cpus[0]["Architecture"].AsInteger(), 12);
+#endif
+}
