@@ -506,19 +506,21 @@ void TVynUIGif::DecodeImages(std::vector<TPendingImage>& Pending) {
 
 // ---- strip ------------------------------------------------------------------------------------
 
-TGifStripData TVynUIGif::BuildStrip() const {
-    const Integer N = ImageCount();
-    if (N == 0) GifError(geNoImage);
-    const Integer W = Width();
-    const Integer H = Height();
-    const Int64 Bytes = GifStripBytes(W, H, N);
-    if (Bytes > (fTransparent ? GifMaxTransparentStripBytes : GifMaxStripBytes)) GifError(geAnimatedTooLarge);
+void TVynUIGif::CheckStripSize() const {
+    if (ImageCount() == 0) GifError(geNoImage);
+    if (GifStripBytes(Width(), Height(), ImageCount()) >
+        (fTransparent ? GifMaxTransparentStripBytes : GifMaxStripBytes))
+        GifError(geAnimatedTooLarge);
+}
 
+TGifStripData TVynUIGif::BuildStrip() const {
+    CheckStripSize();
     TGifStripData s;
-    s.Width = W * N;
-    s.Height = H;
-    s.Bmp.assign(size_t(Bytes), 0); // starts black
+    s.Width = Width() * ImageCount();
+    s.Height = Height();
+    const Int64 Bytes = GifStripBytes(Width(), Height(), ImageCount());
     const Int64 Stride = StripStride(s.Width);
+    s.Bmp.assign(size_t(Bytes), 0);
     Byte* h = s.Bmp.data();
     auto Put32 = [](Byte* p, uint32_t v) {
         p[0] = Byte(v);
@@ -532,11 +534,22 @@ TGifStripData TVynUIGif::BuildStrip() const {
     Put32(h + 10, 54);
     Put32(h + 14, 40);
     Put32(h + 18, uint32_t(s.Width));
-    Put32(h + 22, uint32_t(H)); // positive: bottom-up
-    h[26] = 1;                  // planes
-    h[28] = 24;                 // bits per pixel
-    Put32(h + 34, uint32_t(Stride * H));
-    if (fTransparent) s.Mask.assign(size_t(s.Width) * size_t(H), 1); // starts transparent
+    Put32(h + 22, uint32_t(s.Height)); // positive: bottom-up
+    h[26] = 1;                         // planes
+    h[28] = 24;                        // bits per pixel
+    Put32(h + 34, uint32_t(Stride * s.Height));
+    if (fTransparent) s.Mask.assign(size_t(s.Width) * size_t(s.Height), 1);
+    Compose(h + 54, size_t(Stride), fTransparent ? s.Mask.data() : nullptr);
+    return s;
+}
+
+void TVynUIGif::Compose(Byte* Pixels, size_t Stride, Byte* Mask) const {
+    const Integer N = ImageCount();
+    const Integer W = Width();
+    const Integer H = Height();
+    const size_t SW = size_t(W) * size_t(N);
+    auto Row = [&](Integer y) { return Pixels + size_t(H - 1 - y) * Stride; };
+    auto MaskRow = [&](Integer y) { return Mask + size_t(y) * SW; };
 
     Byte Bgr[256 * 3];
     for (Integer i = 0; i < N; ++i) {
@@ -550,17 +563,15 @@ TGifStripData TVynUIGif::BuildStrip() const {
         }
         const TGifGraphicControl* gc = id.GraphicControl();
         const Integer Key = gc && gc->Transparent() ? gc->gcTransparentIndex : -1;
-        const Integer CellX = i * W;
+        const size_t CellX = size_t(i) * size_t(W);
 
         // The part of the image that lies on the screen.
         const Integer Rows = std::clamp(H - id.idTop, 0, id.idHeight);
         const Integer Cols = std::clamp(W - id.idLeft, 0, id.idWidth);
         for (Integer y = 0; y < Rows; ++y) {
             const Byte* Src = id.idPixels.data() + size_t(y) * size_t(id.idWidth);
-            Byte* Dst = s.Row(id.idTop + y) + size_t(CellX + id.idLeft) * 3;
-            Byte* M = fTransparent
-                          ? s.Mask.data() + size_t(id.idTop + y) * size_t(s.Width) + CellX + id.idLeft
-                          : nullptr;
+            Byte* Dst = Row(id.idTop + y) + (CellX + size_t(id.idLeft)) * 3;
+            Byte* M = Mask ? MaskRow(id.idTop + y) + CellX + size_t(id.idLeft) : nullptr;
             if (Key < 0) {
                 for (Integer x = 0; x < Cols; ++x, Dst += 3) {
                     const Byte* c = Bgr + Src[x] * 3;
@@ -587,37 +598,47 @@ TGifStripData TVynUIGif::BuildStrip() const {
         if (i == N - 1) break;
         // The next frame is drawn over this one.
         for (Integer y = 0; y < H; ++y) {
-            Byte* Row = s.Row(y) + size_t(CellX) * 3;
-            std::memcpy(Row + size_t(W) * 3, Row, size_t(W) * 3);
-            if (fTransparent) {
-                Byte* M = s.Mask.data() + size_t(y) * size_t(s.Width) + CellX;
-                std::memcpy(M + W, M, size_t(W));
+            Byte* p = Row(y) + CellX * 3;
+            std::memcpy(p + size_t(W) * 3, p, size_t(W) * 3);
+            if (Mask) {
+                Byte* m = MaskRow(y) + CellX;
+                std::memcpy(m + W, m, size_t(W));
             }
         }
         const Integer Disposal = gc ? gc->Disposal() : 0;
-        if (fTransparent && (Disposal == 2 || Disposal == 3)) {
+        if (Mask && (Disposal == 2 || Disposal == 3))
             for (Integer y = 0; y < Rows; ++y)
-                std::memset(s.Mask.data() + size_t(id.idTop + y) * size_t(s.Width) + CellX + W + id.idLeft, 1,
-                            size_t(Cols));
-        }
+                std::memset(MaskRow(id.idTop + y) + CellX + size_t(W) + size_t(id.idLeft), 1, size_t(Cols));
     }
-    return s;
 }
 
 std::unique_ptr<TBitmap> TVynUIGif::GetStripBitmap(std::unique_ptr<TBitmap>& Mask) const {
     Mask.reset();
-    TGifStripData s = BuildStrip();
-    auto Strip = std::make_unique<TBitmap>();
-    Strip->LoadFromMemory(s.Bmp.data(), s.Bmp.size());
+    CheckStripSize();
+    const Integer SW = Width() * ImageCount();
+    const Integer H = Height();
+    // Composed straight into the framework bitmap (its rows are the BMP's rows), so the largest
+    // strip is not held twice.
+    auto Strip = std::make_unique<TBitmap>(SW, H, pf24bit);
+    if (Strip->Empty()) return Strip;
+    std::vector<Byte> MaskBytes(fTransparent ? size_t(SW) * size_t(H) : 0, 1);
+    Compose(Strip->Bits(), size_t(Strip->BytesPerRow()), fTransparent ? MaskBytes.data() : nullptr);
     if (fTransparent) {
         // 1 bit per pixel, leftmost pixel in the high bit; index 1 is white (transparent).
-        auto m = std::make_unique<TBitmap>(s.Width, s.Height, pf1bit);
-        for (Integer y = 0; y < s.Height; ++y) {
-            const Byte* Src = s.Mask.data() + size_t(y) * size_t(s.Width);
+        auto m = std::make_unique<TBitmap>(SW, H, pf1bit);
+        for (Integer y = 0; y < H; ++y) {
+            const Byte* Src = MaskBytes.data() + size_t(y) * size_t(SW);
             Byte* Dst = m->ScanLine(y);
-            std::memset(Dst, 0, size_t(m->BytesPerRow()));
-            for (Integer x = 0; x < s.Width; ++x)
-                if (Src[x]) Dst[x >> 3] |= Byte(0x80 >> (x & 7));
+            Integer x = 0;
+            for (; x + 8 <= SW; x += 8, Src += 8)
+                *Dst++ = Byte(Src[0] << 7 | Src[1] << 6 | Src[2] << 5 | Src[3] << 4 | Src[4] << 3 |
+                              Src[5] << 2 | Src[6] << 1 | Src[7]);
+            if (x < SW) {
+                Byte b = 0;
+                for (Integer k = 0; x < SW; ++x, ++k)
+                    b = Byte(b | (*Src++ << (7 - k)));
+                *Dst = b;
+            }
         }
         Mask = std::move(m);
     }

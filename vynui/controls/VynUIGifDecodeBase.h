@@ -203,6 +203,10 @@ private:
     void DecodeImages(std::vector<TPendingImage>& Pending);
     void DropImagesFrom(size_t Index, const std::vector<TPendingImage>& Pending);
     void UpdateTransparent();
+    void CheckStripSize() const;
+    // Composes every frame into Pixels (bottom-up 24-bit rows of Stride bytes, zeroed) and Mask
+    // (one byte per pixel, top row first, all 1), both StripWidth x Height.
+    void Compose(Byte* Pixels, size_t Stride, Byte* Mask) const;
 
     std::vector<Byte> fIOStream; // memory copy of the whole source, kept while parsing
     std::vector<TGifExtension> fExtension;
