@@ -32,6 +32,17 @@ TComponent::TComponent(TComponent* AOwner) {
 }
 
 TComponent::~TComponent() {
+    BeforeDestruction();
+}
+
+void TComponent::Free() {
+    BeforeDestruction();
+    delete this;
+}
+
+void TComponent::BeforeDestruction() {
+    if (FBeforeDestructionDone) return;
+    FBeforeDestructionDone = true;
     Destroying();
     // Partners are told one at a time, each link dropped first, so an override that forgets to
     // call the base cannot make us loop.
@@ -53,11 +64,15 @@ void TComponent::Destroying() {
 }
 
 void TComponent::DestroyComponents() {
-    // The last inserted goes first; each one leaves our list in its own destructor.
+    // The last inserted goes first. While the owner goes, its components are not told of each
+    // other's end, except those that asked for free notifications.
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
-        Remove(c);
-        delete c;
+        if (c->FComponentState & csFreeNotification)
+            RemoveComponent(c);
+        else
+            Remove(c);
+        c->Free();
     }
 }
 

@@ -41,10 +41,20 @@ enum TOperation { opInsert, opRemove };
 
 class TComponent : public TPersistent {
 public:
+    // The owner and its components hear of the newcomer (opInsert) from here, while only its
+    // TComponent part exists: a component is never told of its own insertion.
     explicit TComponent(TComponent* AOwner);
-    // Sets csDestroying, tells every free-notification partner, frees the owned components (the
-    // last inserted first) and leaves the owner, which then notifies its components (opRemove).
+    // Runs BeforeDestruction when Free did not.
     ~TComponent() override;
+
+    // Destroys the component the way its owner does: BeforeDestruction while the whole object still
+    // exists, then delete. A plain delete works too, but by the time the base destructor sends the
+    // notifications the object's own overrides are gone.
+    void Free();
+    // Sets csDestroying, tells every free-notification partner (opRemove), frees the owned
+    // components (the last inserted first) and leaves the owner, which notifies its components.
+    // Runs once.
+    void BeforeDestruction();
 
     TComponent* Owner() const { return FOwner; }
     const String& Name() const { return FName; }
@@ -105,6 +115,7 @@ private:
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
     TComponentState FComponentState = 0;
+    bool FBeforeDestructionDone = false;
 };
 
 // ---- encodings ----------------------------------------------------------------------------------
