@@ -64,9 +64,9 @@ TEST_F(LanguageSettingsTest, DetectLanguageMatchesLangCodeIds) {
 }
 
 TEST_F(LanguageSettingsTest, NativeLanguageName) {
-    Lang("German", "[Lang]\nNativeLanguage=Deutsch\n");
+    Lang("Russian", "[Lang]\nNativeLanguage=Русский\n");
     Lang("Nameless", "[Translation]\ncpu=x\n");
-    EXPECT_EQ(S.GetNativeLanguageName("German"), "Deutsch");
+    EXPECT_EQ(S.GetNativeLanguageName("Russian"), "Русский");
     EXPECT_EQ(S.GetNativeLanguageName("Nameless"), ""); // file without the key
     EXPECT_EQ(S.GetNativeLanguageName("Missing"), "Missing");
 }
