@@ -228,8 +228,8 @@ void TIniFile::WriteString(const String& Section, const String& Ident, const Str
         Trim(Ident)[0] == '[' || Trim(Ident)[0] == ';')
         throw EIniFileException("Cannot store this name or value in " + FFileName);
     TIniText ini = LoadIni(FFileName);
-    // The key where it stands, else after the last entry of the section's first block, else a new
-    // section at the end.
+    // The key where it stands, else after the last entry of the section's first block (comments
+    // below it usually belong to what follows), else a new section at the end.
     Integer keyLine = -1;
     ForEachKey(ini, Section, [&](size_t i) {
         if (AnsiSameText(ini.Lines[i].Name, Ident)) {
@@ -248,7 +248,7 @@ void TIniFile::WriteString(const String& Section, const String& Ident, const Str
             if (l.Kind == TIniLine::Section) {
                 if (header >= 0) break;
                 if (AnsiSameText(l.Name, Section)) header = lastEntry = static_cast<Integer>(i);
-            } else if (header >= 0 && !Trim(l.Text).empty()) {
+            } else if (header >= 0 && l.Kind != TIniLine::Comment && !Trim(l.Text).empty()) {
                 lastEntry = static_cast<Integer>(i);
             }
         }
