@@ -450,7 +450,8 @@ bool IsTreeWindow(HWND Wnd) {
 }
 
 HWND CreateWindowEx(DWORD ExStyle, const String& WindowName, DWORD Style, Integer X, Integer Y, Integer Width,
-                    Integer Height, HWND Parent, TWndMethod Proc, void* CreateParams) {
+                    Integer Height, HWND Parent, TWndMethod Proc, void* CreateParams,
+                    const std::function<void(HWND)>& OnAllocated) {
     InstallWindowPump();
     auto holder = std::make_shared<HWND>(nullptr);
     HWND h = AllocateHWnd([Proc, holder](TMessage& m) {
@@ -459,6 +460,7 @@ HWND CreateWindowEx(DWORD ExStyle, const String& WindowName, DWORD Style, Intege
         if (m.Msg == WM_NCDESTROY) ForgetWindow(self);
     });
     *holder = h;
+    if (OnAllocated) OnAllocated(h);
     auto rec = std::make_unique<TWnd>();
     TWnd* w = rec.get();
     w->H = h;

@@ -230,8 +230,10 @@ constexpr Integer NC_FRAME_WIDTH = 8;
 // its client coordinates; otherwise Parent is the owner (or 0) and the rectangle is on the screen.
 // The window gets WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE and WM_MOVE before this returns;
 // with WS_VISIBLE it is then shown. Destroy it with DestroyWindow (children go first).
+// OnAllocated learns the handle before the first message reaches Proc.
 HWND CreateWindowEx(DWORD ExStyle, const String& WindowName, DWORD Style, Integer X, Integer Y, Integer Width,
-                    Integer Height, HWND Parent, TWndMethod Proc, void* CreateParams = nullptr);
+                    Integer Height, HWND Parent, TWndMethod Proc, void* CreateParams = nullptr,
+                    const std::function<void(HWND)>& OnAllocated = {});
 // The default answer of a window to a message (non-client metrics, hit testing, mouse
 // activation, system commands, cursors, printing, closing).
 void DefWindowProc(HWND Wnd, TMessage& Message);
