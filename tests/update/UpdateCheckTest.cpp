@@ -51,13 +51,13 @@ protected:
     void TearDown() override { fs::remove_all(Temp); }
 
     // Runs one checker to its end; the user answers Yes to the question.
-    TOutcome Run(Integer AppBuild, const THttpOptions& Options = {}) {
+    TOutcome Run(Integer AppBuild, const THttpOptions& Options = {}, const std::string& TempDir = "") {
         TOutcome out;
         auto* t = new TCheckUpdate(AppBuild, Server.Url());
         TCheckUpdate* ref = t;
         t->SetFreeOnTerminate(false);
         t->SetHttpOptions(Options);
-        t->SetTempDir(Temp);
+        t->SetTempDir(TempDir.empty() ? Temp : TempDir);
         t->OnBegin = [&](TObject*) { out.BeganOnUIThread = IsMainThread(); };
         t->OnFinish = [&](TObject* Sender, const String& InfoFile, TStringList* VerInfo,
                           const String& DownLink, Integer Build, const String& BlogURL, bool forceupdate,
@@ -139,18 +139,22 @@ TEST_F(UpdateCheckTest, AsksOnlyForANewerBuildAndOpensOnlyWebAddresses) {
 TEST_F(UpdateCheckTest, KeepsACopyOfTheAnswerInTheTempFolder) {
     std::string body = Offer("25", "https://dl.example/t.zip");
     Server.Serve(body);
-    TOutcome o = Run(24);
-    EXPECT_TRUE(std::regex_match(
-        o.InfoFile, std::regex(std::regex_replace(Temp, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") +
-                               "[a-z]{8}\\.ini")))
-        << o.InfoFile;
-    std::ifstream f(o.InfoFile);
-    std::stringstream s;
-    s << f.rdbuf();
-    EXPECT_EQ(s.str(), body + "\n");
-    EXPECT_EQ(o.VerInfo, "one\ntwo\n");
-    EXPECT_EQ(o.Blog, "https://blog.example/n");
-    EXPECT_TRUE(o.Force);
+    // A '%' is an ordinary character in a folder name here, not an unexpanded variable.
+    std::string percent = Temp + "50%/";
+    fs::create_directory(percent);
+    for (const std::string& dir : {Temp, percent}) {
+        TOutcome o = Run(24, {}, dir);
+        ASSERT_EQ(o.InfoFile.rfind(dir, 0), 0u) << o.InfoFile;
+        EXPECT_TRUE(std::regex_match(o.InfoFile.substr(dir.size()), std::regex("[a-z]{8}\\.ini")))
+            << o.InfoFile;
+        std::ifstream f(o.InfoFile);
+        std::stringstream s;
+        s << f.rdbuf();
+        EXPECT_EQ(s.str(), body + "\n");
+        EXPECT_EQ(o.VerInfo, "one\ntwo\n");
+        EXPECT_EQ(o.Blog, "https://blog.example/n");
+        EXPECT_TRUE(o.Force);
+    }
     EXPECT_NE(Server.LastRequest().find("\r\nAccept-Charset: utf-8\r\n"), std::string::npos);
 }
 
