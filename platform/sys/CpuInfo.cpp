@@ -109,6 +109,56 @@ const TArmPart ArmParts[] = {
     {0x48, 0xd01, "TaiShan v110"},    {0x46, 0x001, "A64FX"},           {0xc0, 0xac3, "Ampere-1"},
 };
 
+// The processor entries (type 4) of the firmware's SMBIOS table: on ARM machines the firmware names
+// the processor there ("Snapdragon ..."), which is the name Windows shows for it; the kernel's
+// cpuinfo has no name for ARM cores at all. Only sockets marked as populated count.
+struct TSmbiosProcessor {
+    String Manufacturer, Version;
+};
+
+std::vector<TSmbiosProcessor> ReadSmbiosProcessors() {
+    std::vector<TSmbiosProcessor> out;
+    String t;
+    if (!ReadSysFile("/sys/firmware/dmi/tables/DMI", t, 1 << 20)) return out;
+    size_t pos = 0;
+    while (pos + 4 <= t.size()) {
+        unsigned type = static_cast<unsigned char>(t[pos]);
+        size_t len = static_cast<unsigned char>(t[pos + 1]);
+        if (len < 4 || pos + len > t.size()) break;
+        // The strings follow the formatted area, each ended by a zero, the set by a second zero.
+        std::vector<String> strings;
+        size_t p = pos + len;
+        bool ended = false;
+        while (p < t.size()) {
+            size_t z = t.find('\0', p);
+            if (z == String::npos) break;
+            if (z == p) {
+                ended = true;
+                p = z + 1;
+                if (strings.empty() && p < t.size() && t[p] == '\0') ++p; // no strings: the set is two zeros
+                break;
+            }
+            strings.push_back(t.substr(p, z - p));
+            p = z + 1;
+        }
+        if (!ended) break;
+        auto str = [&](size_t off) -> String {
+            if (off >= len) return {};
+            unsigned i = static_cast<unsigned char>(t[pos + off]);
+            return i >= 1 && i <= strings.size() ? TrimStr(strings[i - 1]) : String();
+        };
+        if (type == 4 && len > 0x18 && (static_cast<unsigned char>(t[pos + 0x18]) & 0x40))
+            out.push_back({str(0x07), str(0x10)});
+        if (type == 127) break;
+        pos = p;
+    }
+    return out;
+}
+
+bool Meaningful(const String& s) {
+    return !s.empty() && s != "Not Specified" && s != "Unknown" && s != "To Be Filled By O.E.M.";
+}
+
 } // namespace
 
 String ArmImplementerName(unsigned Implementer) {
@@ -219,6 +269,9 @@ std::vector<TCpuPackage> ReadCpuPackages() {
     }
 
     std::map<long, std::vector<const TCpu*>> packages;
+    bool armFamily = arch && (*arch == WmiArchARM || *arch == WmiArchARM64);
+    std::vector<TSmbiosProcessor> smbios =
+        armFamily ? ReadSmbiosProcessors() : std::vector<TSmbiosProcessor>{};
     for (const TCpu& c : cpus)
         packages[c.Package].push_back(&c);
 
@@ -231,8 +284,14 @@ std::vector<TCpuPackage> ReadCpuPackages() {
         out.AddressWidth = kernelWidth;
         out.NumberOfLogicalProcessors = static_cast<Integer>(members.size());
 
-        if (auto it = b.find("model name"); it != b.end() && !it->second.empty()) out.Name = it->second;
-        if (auto it = b.find("vendor_id"); it != b.end() && !it->second.empty())
+        if (result.size() < smbios.size()) {
+            if (Meaningful(smbios[result.size()].Version)) out.Name = smbios[result.size()].Version;
+            if (Meaningful(smbios[result.size()].Manufacturer))
+                out.Manufacturer = smbios[result.size()].Manufacturer;
+        }
+        if (auto it = b.find("model name"); !out.Name && it != b.end() && !it->second.empty())
+            out.Name = it->second;
+        if (auto it = b.find("vendor_id"); !out.Manufacturer && it != b.end() && !it->second.empty())
             out.Manufacturer = it->second;
         long impl = 0, part = 0;
         bool arm = b.count("CPU implementer") && ParseLong(b.at("CPU implementer"), impl, 16) &&

@@ -1,7 +1,7 @@
 #pragma once
 // What the machine tells about its processors, read under the sysroot from /proc/cpuinfo,
-// /sys/devices/system/cpu and the kernel's machine name. The WMI provider turns it into
-// Win32_Processor objects; a value the sources do not give stays empty.
+// /sys/devices/system/cpu, the SMBIOS table (/sys/firmware/dmi/tables/DMI) and the machine name. The WMI
+// provider turns it into Win32_Processor objects; a value the sources do not give stays empty.
 
 #include "platform/rtl/Types.h"
 

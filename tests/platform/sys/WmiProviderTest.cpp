@@ -24,7 +24,7 @@ TEST(WmiProvider, ProcessorOnEachFixtureMachine) {
         {"uefi-secureboot-tpm2", "Intel(R) Core(TM) i3-10100 CPU @ 3.60GHz", 9, 64, 4300, 4, 8},
         {"legacy-notpm", "Intel(R) Core(TM) i5-4590 CPU @ 3.30GHz", 9, 64, 3300, 4, 4},
         {"tpm12", "Intel(R) Core(TM) i5-6500 CPU @ 3.20GHz", 9, 64, 3600, 4, 4},
-        {"arm64", "ARM Cortex-A78C", 12, 64, 2438, 8, 8},
+        {"arm64", "Snapdragon (TM) 8cx Gen 3 @ 3.0 GHz", 12, 64, 2438, 8, 8},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.Machine);
@@ -91,6 +91,41 @@ TEST(WmiProvider, Tpm12FlagsComeFromTheDevice) {
         ASSERT_EQ(tpms.size(), 1u);
         EXPECT_EQ(tpms[0]["IsEnabled_InitialValue"], c.WantEnabled);
         EXPECT_EQ(tpms[0]["IsActivated_InitialValue"], c.WantActive);
+    }
+}
+
+TEST(WmiProvider, ArmNameFromFirmwareTableElseFromTheCoreType) {
+    const String dmi = "/sys/firmware/dmi/tables/DMI";
+    String table = ReadBytes(MachineFixture("arm64") + dmi);
+    ASSERT_FALSE(table.empty());
+    String unpopulated = table;
+    size_t cpu = unpopulated.find(String("\x04\x30", 2));
+    ASSERT_NE(cpu, String::npos);
+    unpopulated[cpu + 0x18] = 0; // socket not populated
+    struct {
+        const char* What;
+        std::optional<String> Table;
+        const char* Name;
+        const char* Manufacturer;
+    } cases[] = {
+        {"no table", std::nullopt, "ARM Cortex-A78C", "ARM"},
+        {"cut inside the processor entry", table.substr(0, cpu + 0x20), "ARM Cortex-A78C", "ARM"},
+        {"cut inside its strings", table.substr(0, table.find("Snapdragon") + 4), "ARM Cortex-A78C", "ARM"},
+        {"socket not populated", unpopulated, "ARM Cortex-A78C", "ARM"},
+        {"complete", table, "Snapdragon (TM) 8cx Gen 3 @ 3.0 GHz", "Qualcomm Technologies Inc"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTempDir dir;
+        String root = CopyMachine("arm64", dir);
+        if (c.Table)
+            WriteText(root + dmi, *c.Table);
+        else
+            ::unlink((root + dmi).c_str());
+        TScopedEnv env("TOLVIX_SYSROOT", root);
+        auto cpus = Objects("", "Win32_Processor");
+        ASSERT_EQ(cpus.size(), 1u);
+        EXPECT_EQ(cpus[0]["Name"].AsString(), c.Name);
+        EXPECT_EQ(cpus[0]["Manufacturer"].AsString(), c.Manufacturer);
     }
 }
 
