@@ -17,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every text key with its built-in English text.
+// Every text key with its built-in English text ("undetermined" is the terminal report's word for a
+// row it could not decide).
 const std::map<std::string, std::string> kEnglish = {
     {"cpu", "Processor"},
     {"memory", "Memory"},
@@ -52,6 +53,7 @@ const std::map<std::string, std::string> kEnglish = {
     {"lblinfo.Caption", "Check if this PC meets the Windows 11 system requirements."},
     {"lbllang.Caption", "Language:"},
     {"NewVer", "A new version is available! Do you want upgrade it now?"},
+    {"undetermined", "Not determined"},
 };
 
 std::vector<std::string> Placeholders(const std::string& s) {
