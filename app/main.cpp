@@ -1,8 +1,12 @@
-// Program entry. The assessment and its terminal report are being built; until then the program
-// says what it is and stops.
-#include <cstdio>
+// Program entry.
+#include "app/Report.h"
 
-int main() {
-    std::printf("tolvix %s\n", TOLVIX_VERSION_STRING);
-    return 0;
+#include "platform/sys/VersionInfo.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    // Keeps the version note in the executable, where the version query reads it back.
+    (void)OwnVersionNote();
+    return TolvixMain(argc, argv, std::cout, std::cerr);
 }

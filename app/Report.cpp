@@ -1,0 +1,173 @@
+#include "app/Report.h"
+
+#include "common/PublicFuns.h"
+#include "common/Translation.h"
+#include "i18n/LanguageSettings.h"
+#include "platform/sys/AppPaths.h"
+#include "platform/ui/Application.h"
+#include "probes/Rules.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <ostream>
+
+namespace {
+
+String NotDeterminedWord() {
+    return GetTranslation("Translation", "undetermined", "Not determined");
+}
+
+// Texts from the machine (a processor name, a card name) may carry control characters; a terminal
+// must not take them as commands.
+String TerminalSafe(const String& S) {
+    const std::u32string U = Utf8ToUtf32(SanitizeUtf8(S.data(), S.size()));
+    std::u32string Out;
+    Out.reserve(U.size());
+    for (char32_t C : U)
+        Out += (C < 0x20 || (C >= 0x7F && C < 0xA0)) ? U'?' : C;
+    return Utf32ToUtf8(Out);
+}
+
+String PadRight(const String& S, size_t Width) {
+    const size_t N = Utf8Length(S);
+    return N >= Width ? S : S + String(Width - N, ' ');
+}
+
+class TReportPrinter {
+public:
+    TReportPrinter(std::ostream& Out) : FOut(Out) {
+        for (Integer i = 0; i < ResultRowCount; ++i)
+            FWidth = std::max(FWidth, Utf8Length(TerminalSafe(RowCaption(i))));
+        FWidth += 2;
+    }
+
+    void PrintRow(const TAssessment& Run, Integer Index) {
+        const TResultRow& Row = Run.Row(Index);
+        String Status = Row.FTag == -1 ? NotDeterminedWord() : StatusWord(Row.FTag);
+        const String Reason = ReasonText(Row.FTag);
+        if (!Reason.empty()) Status += " - " + Reason;
+        FOut << PadRight(TerminalSafe(RowCaption(Index)), FWidth) << TerminalSafe(Row.FUserStr) << '\n'
+             << String(FWidth, ' ') << TerminalSafe(Status) << '\n';
+        FOut.flush();
+    }
+
+private:
+    std::ostream& FOut;
+    size_t FWidth = 0;
+};
+
+void PrintJson(const TAssessment& Run, std::ostream& Out) {
+    nlohmann::json Rows = nlohmann::json::array();
+    for (Integer i = 0; i < ResultRowCount; ++i) {
+        const TResultRow& Row = Run.Row(i);
+        Rows.push_back({{"index", i},
+                        {"requirement", ResultRowNames[i].Key},
+                        {"name", RowCaption(i)},
+                        {"detail", Row.FUserStr},
+                        {"code", Row.FTag},
+                        {"status", Row.FTag == -1 ? NotDeterminedWord() : StatusWord(Row.FTag)},
+                        {"reason", ReasonText(Row.FTag)}});
+    }
+    nlohmann::json Doc = {{"rows", Rows}, {"exitStatus", ReportExitStatus(Run)}};
+    // Invalid UTF-8 from the machine is replaced rather than refused.
+    Out << Doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    Out.flush();
+}
+
+void PrintUsage(std::ostream& S) {
+    S << "Usage: tolvix [--report] [--json] [--lang NAME]\n"
+         "       tolvix --help | --version\n"
+         "\n"
+         "Checks whether this PC meets the Windows 11 system requirements and prints one row per\n"
+         "requirement: what was found, the verdict, and the reason when it is not met.\n"
+         "\n"
+         "  --report     print the rows as each check finishes (the default)\n"
+         "  --json       print one JSON document when all checks are done\n"
+         "  --lang NAME  use the language file NAME (e.g. English) for this run\n"
+         "  --help       show this help\n"
+         "  --version    show the program's version\n"
+         "\n"
+         "Exit status: 0 every requirement met, 1 one or more not met, 2 some could not be decided,\n"
+         "64 a usage error.\n";
+}
+
+} // namespace
+
+int ReportExitStatus(const TAssessment& Run) {
+    bool AllCompatible = true;
+    for (Integer i = 0; i < ResultRowCount; ++i) {
+        const TCodeStatus S = StatusOfCode(Run.Row(i).FTag);
+        if (S == csNotCompatible) return 1;
+        AllCompatible = AllCompatible && S == csCompatible;
+    }
+    return AllCompatible ? 0 : 2;
+}
+
+int RunTerminalReport(const TReportOptions& Options, std::ostream& Out, std::ostream& Err, TProbeSet Probes) {
+    TLanguageSettings Language(Options.AppPath);
+    if (!Language.Startup(Options.Language))
+        Err << "tolvix: no language file named \"" << Options.Language << "\"; using English\n";
+
+    TAssessment Run(std::move(Probes));
+    TReportPrinter Printer(Out);
+    Integer WorkersEnded = 0;
+    HWND Wnd = AllocateHWnd([&](TMessage& Message) {
+        if (Message.Msg == WM_CHECKSTEP) {
+            const Integer Row = Run.WMCheckStep(Message);
+            if (Row >= 0 && !Options.Json) Printer.PrintRow(Run, Row);
+        } else if (Message.Msg == WM_WORKERENDED) {
+            // A worker that ended early sends no more steps; once both are over nothing will come.
+            if (++WorkersEnded == 2) Application->Terminate();
+        }
+    });
+    Run.StartWorkers(Wnd);
+    Application->ResetTerminated();
+    Application->Run();
+    DeallocateHWnd(Wnd);
+
+    if (Options.Json) {
+        PrintJson(Run, Out);
+    } else {
+        for (Integer i = 0; i < ResultRowCount; ++i) {
+            if (Run.Row(i).FTag == -1) Printer.PrintRow(Run, i);
+        }
+    }
+    return ReportExitStatus(Run);
+}
+
+int TolvixMain(int Argc, const char* const* Argv, std::ostream& Out, std::ostream& Err) {
+    TReportOptions Options;
+    bool Help = false, Version = false;
+    for (int i = 1; i < Argc; ++i) {
+        const String A = Argv[i];
+        if (A == "--report") {
+        } else if (A == "--json") {
+            Options.Json = true;
+        } else if (A == "--lang" && i + 1 < Argc) {
+            Options.Language = Argv[++i];
+        } else if (A.rfind("--lang=", 0) == 0) {
+            Options.Language = A.substr(7);
+        } else if (A == "--help" || A == "-h") {
+            Help = true;
+        } else if (A == "--version") {
+            Version = true;
+        } else {
+            Err << "tolvix: " << (A == "--lang" ? "--lang needs a language name" : "unknown option " + A)
+                << "\n";
+            PrintUsage(Err);
+            return ExitUsage;
+        }
+    }
+    if (Help) {
+        PrintUsage(Out);
+        return 0;
+    }
+    if (Version) {
+        const TFixedFileInfo Info = GetAppVersionInfo(ExePath());
+        Out << WindowTitle(Info.Major(), Info.Minor(), Info.Release(), Info.Build()) << '\n';
+        return 0;
+    }
+    // Until the window exists, the report is what the program does.
+    return RunTerminalReport(Options, Out, Err);
+}
