@@ -66,7 +66,7 @@ void TBitmap32::SetSize(Integer NewWidth, Integer NewHeight) {
 }
 
 void TBitmap32::Clear(TColor32 FillColor) {
-    std::fill(FBits.begin(), FBits.end(), FillColor);
+    FillLongword(FBits.data(), FBits.size(), FillColor);
     Changed();
 }
 
@@ -155,7 +155,7 @@ void TBitmap32::Draw(const TRect& DstRect, const TRect& SrcRect, const TBitmap32
 
 void TBitmap32::FillRect(Integer X1, Integer Y1, Integer X2, Integer Y2, TColor32 Value) {
     for (Integer y = Y1; y < Y2; ++y)
-        std::fill_n(ScanLine(y) + X1, X2 - X1, Value);
+        FillLongword(ScanLine(y) + X1, size_t(X2 - X1), Value);
 }
 
 void TBitmap32::FillRectS(Integer X1, Integer Y1, Integer X2, Integer Y2, TColor32 Value) {

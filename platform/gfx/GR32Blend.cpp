@@ -1,6 +1,7 @@
 #include "platform/gfx/GR32Blend.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace {
 
@@ -36,23 +37,36 @@ inline TColor32 MergeA(TColor32 F, TColor32 B, Cardinal a) {
 }
 
 inline __m128i Div255x8(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    // round(x / 255) for x in 0..65025: ((x + 128) * 257) >> 16.
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
-// Four pixels of BlendA with per-pixel alpha in a (already master-scaled), 16-bit lanes.
+// Four channels of two pixels: round((F*a + B*(255-a)) / 255) in 16-bit lanes. Written as
+// B*255 + (F-B)*a, whose true value fits 16 bits, so wrapping intermediate arithmetic is exact.
 inline __m128i Blend2(__m128i f16, __m128i b16, __m128i a16) {
-    const __m128i na = _mm_sub_epi16(_mm_set1_epi16(255), a16);
-    return Div255x8(_mm_add_epi16(_mm_mullo_epi16(f16, a16), _mm_mullo_epi16(b16, na)));
-}
-
-inline __m128i AlphaWords(__m128i px16, __m128i m16, bool scale) {
-    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
-    if (scale) a = Div255x8(_mm_mullo_epi16(a, m16));
-    return a;
+    const __m128i b255 = _mm_sub_epi16(_mm_slli_epi16(b16, 8), b16);
+    return Div255x8(_mm_add_epi16(b255, _mm_mullo_epi16(_mm_sub_epi16(f16, b16), a16)));
 }
 
 } // namespace
+
+void FillLongword(TColor32* Dst, size_t Count, TColor32 Value) {
+    const __m128i v = _mm_set1_epi32(int(Value));
+    size_t i = 0;
+    // Aligned stores from the first 16-byte boundary on.
+    while (i < Count && (reinterpret_cast<uintptr_t>(Dst + i) & 15) != 0)
+        Dst[i++] = Value;
+    for (; i + 16 <= Count; i += 16) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(Dst + i), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(Dst + i + 4), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(Dst + i + 8), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(Dst + i + 12), v);
+    }
+    for (; i + 4 <= Count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + i), v);
+    for (; i < Count; ++i)
+        Dst[i] = Value;
+}
 
 TColor32 BlendReg(TColor32 F, TColor32 B) {
     return BlendA(F, B, F >> 24);
@@ -73,32 +87,93 @@ TColor32 CombineReg(TColor32 F, TColor32 B, Cardinal W) {
     return Mix4(F, B, W);
 }
 
-void BlendLine(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M) {
-    if (M == 0) return;
-    const bool scale = M != 255;
+namespace {
+
+// Alpha of four pixels spread over the 16-bit lanes of their two unpacked halves.
+inline void AlphaHalves(__m128i f, __m128i& lo, __m128i& hi) {
+    __m128i a = _mm_srli_epi32(f, 24);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    lo = _mm_unpacklo_epi32(a, a);
+    hi = _mm_unpackhi_epi32(a, a);
+}
+
+template <bool Scale> void BlendLineT(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i m16 = _mm_set1_epi16(short(M));
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
     size_t i = 0;
     for (; i + 4 <= Count; i += 4) {
-        __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + i));
-        __m128i fa = _mm_and_si128(f, alphaMask);
-        int zeroMask = _mm_movemask_epi8(_mm_cmpeq_epi32(fa, zero));
-        if (zeroMask == 0xFFFF) continue; // all transparent: target unchanged
-        if (!scale && _mm_movemask_epi8(_mm_cmpeq_epi32(fa, alphaMask)) == 0xFFFF) {
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + i));
+        const __m128i fa = _mm_and_si128(f, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(fa, zero)) == 0xFFFF) continue; // all transparent
+        if (!Scale && _mm_movemask_epi8(_mm_cmpeq_epi32(fa, alphaMask)) == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + i), f);
             continue;
         }
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst + i));
-        __m128i f1 = _mm_or_si128(f, alphaMask);
-        __m128i fLo = _mm_unpacklo_epi8(f, zero), fHi = _mm_unpackhi_epi8(f, zero);
-        __m128i aLo = AlphaWords(fLo, m16, scale), aHi = AlphaWords(fHi, m16, scale);
-        __m128i rLo = Blend2(_mm_unpacklo_epi8(f1, zero), _mm_unpacklo_epi8(b, zero), aLo);
-        __m128i rHi = Blend2(_mm_unpackhi_epi8(f1, zero), _mm_unpackhi_epi8(b, zero), aHi);
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst + i));
+        const __m128i f1 = _mm_or_si128(f, alphaMask);
+        __m128i aLo, aHi;
+        AlphaHalves(f, aLo, aHi);
+        if (Scale) {
+            aLo = Div255x8(_mm_mullo_epi16(aLo, m16));
+            aHi = Div255x8(_mm_mullo_epi16(aHi, m16));
+        }
+        const __m128i rLo = Blend2(_mm_unpacklo_epi8(f1, zero), _mm_unpacklo_epi8(b, zero), aLo);
+        const __m128i rHi = Blend2(_mm_unpackhi_epi8(f1, zero), _mm_unpackhi_epi8(b, zero), aHi);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + i), _mm_packus_epi16(rLo, rHi));
     }
     for (; i < Count; ++i)
-        Dst[i] = BlendA(Src[i], Dst[i], scale ? Div255((Src[i] >> 24) * M) : (Src[i] >> 24));
+        Dst[i] = BlendA(Src[i], Dst[i], Scale ? Div255((Src[i] >> 24) * M) : (Src[i] >> 24));
+}
+
+// The same eight pixels at a time where the processor has AVX2 (the unpacks work per 128-bit lane,
+// so the lane-wise arithmetic is identical).
+__attribute__((target("avx2"))) void BlendLineAvx2(const TColor32* Src, TColor32* Dst, size_t Count) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i c128 = _mm256_set1_epi16(128), c257 = _mm256_set1_epi16(257);
+    size_t i = 0;
+    for (; i + 8 <= Count; i += 8) {
+        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + i));
+        const __m256i fa = _mm256_and_si256(f, alphaMask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(fa, zero)) == -1) continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(fa, alphaMask)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst + i), f);
+            continue;
+        }
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Dst + i));
+        const __m256i f1 = _mm256_or_si256(f, alphaMask);
+        __m256i a = _mm256_srli_epi32(f, 24);
+        a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i aLo = _mm256_unpacklo_epi32(a, a), aHi = _mm256_unpackhi_epi32(a, a);
+        const __m256i fLo = _mm256_unpacklo_epi8(f1, zero), bLo = _mm256_unpacklo_epi8(b, zero);
+        const __m256i fHi = _mm256_unpackhi_epi8(f1, zero), bHi = _mm256_unpackhi_epi8(b, zero);
+        __m256i tLo = _mm256_add_epi16(_mm256_sub_epi16(_mm256_slli_epi16(bLo, 8), bLo),
+                                       _mm256_mullo_epi16(_mm256_sub_epi16(fLo, bLo), aLo));
+        __m256i tHi = _mm256_add_epi16(_mm256_sub_epi16(_mm256_slli_epi16(bHi, 8), bHi),
+                                       _mm256_mullo_epi16(_mm256_sub_epi16(fHi, bHi), aHi));
+        const __m256i rLo = _mm256_mulhi_epu16(_mm256_add_epi16(tLo, c128), c257);
+        const __m256i rHi = _mm256_mulhi_epu16(_mm256_add_epi16(tHi, c128), c257);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst + i), _mm256_packus_epi16(rLo, rHi));
+    }
+    if (i < Count) BlendLineT<false>(Src + i, Dst + i, Count - i, 255);
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+} // namespace
+
+void BlendLine(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M) {
+    if (M == 0) return;
+    if (M == 255 && HasAvx2())
+        BlendLineAvx2(Src, Dst, Count);
+    else if (M == 255)
+        BlendLineT<false>(Src, Dst, Count, M);
+    else
+        BlendLineT<true>(Src, Dst, Count, M);
 }
 
 void MergeLine(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M) {
@@ -131,7 +206,7 @@ void BlendColorLine(TColor32 C, TColor32* Dst, size_t Count, TCombineMode Mode) 
     const Cardinal a = C >> 24;
     if (a == 0) return;
     if (a == 255) {
-        std::fill(Dst, Dst + Count, C);
+        FillLongword(Dst, Count, C);
         return;
     }
     if (Mode == cmMerge) {

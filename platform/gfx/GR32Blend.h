@@ -26,6 +26,9 @@ constexpr TColor32 ScaleAlpha(TColor32 C, Cardinal M) {
     return (C & 0x00FFFFFFu) | (TColor32(Div255((C >> 24) * M)) << 24);
 }
 
+// Count copies of Value from Dst on.
+void FillLongword(TColor32* Dst, size_t Count, TColor32 Value);
+
 // Row routines: compose Count source pixels onto Dst with master alpha M.
 void BlendLine(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M = 255);
 void MergeLine(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M = 255);

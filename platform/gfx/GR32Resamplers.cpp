@@ -204,15 +204,35 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     if (kind == rkDraft && (D.Width() > S.Width() || D.Height() > S.Height())) kind = rkLinear;
     const TAxisMap mx = MapAxis(C.Left - D.Left, C.Width(), D.Width(), flipX, S.Width(), kind);
     const TAxisMap my = MapAxis(C.Top - D.Top, C.Height(), D.Height(), flipY, S.Height(), kind);
+    const bool doubleX = kind == rkNearest && !flipX && D.Width() == 2 * S.Width();
     const bool half = kind == rkDraft && !flipX && S.Width() == 2 * D.Width() && S.Height() == 2 * D.Height();
     std::vector<TColor32> buf(n);
     for (Integer yi = 0; yi < C.Height(); ++yi) {
         TColor32* d = Dst.ScanLine(C.Top + yi) + C.Left;
         TColor32* out = opaque ? d : buf.data();
         if (kind == rkNearest) {
+            if (opaque && yi > 0 && my.I0[size_t(yi)] == my.I0[size_t(yi - 1)]) {
+                // Enlarging repeats source rows: the row above is already the answer.
+                std::memcpy(out, Dst.ScanLine(C.Top + yi - 1) + C.Left, n * sizeof(TColor32));
+                continue;
+            }
             const TColor32* s = Src.ScanLine(S.Top + my.I0[size_t(yi)]) + S.Left;
-            for (size_t i = 0; i < n; ++i)
-                out[i] = s[mx.I0[i]];
+            const Integer* map = mx.I0.data();
+            size_t i = 0;
+            if (doubleX) {
+                // Exactly twice as wide: each source pixel twice, four at a time.
+                const TColor32* s2 = s + map[0];
+                const bool even = (C.Left - D.Left) % 2 == 0;
+                if (even) {
+                    for (; i + 8 <= n; i += 8) {
+                        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s2 + i / 2));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(v, v));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi32(v, v));
+                    }
+                }
+            }
+            for (; i < n; ++i)
+                out[i] = s[map[i]];
         } else if (half) {
             const Integer sy = S.Top + my.I0[size_t(yi)];
             Half2x2Row(Src.ScanLine(sy) + S.Left + 2 * (C.Left - D.Left),
