@@ -8,6 +8,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -42,18 +43,32 @@ String PrivateTempDir(String* Error) {
         if (Error) *Error = why;
         return String();
     };
-    String base = "/tmp";
-    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); IsAbsoluteDir(x))
-        base = x;
-    else if (const char* t = std::getenv("TMPDIR"); IsAbsoluteDir(t))
-        base = t;
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
+    std::vector<String> bases;
+    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); IsAbsoluteDir(x)) bases.push_back(x);
+    if (const char* t = std::getenv("TMPDIR"); IsAbsoluteDir(t)) bases.push_back(t);
+    bases.push_back("/tmp");
     uid_t uid = ::geteuid();
-    String dir = (base == "/" ? String() : base) + "/tolvix-" + std::to_string(uid);
-
-    bool created = ::mkdir(dir.c_str(), 0700) == 0;
-    if (!created && errno != EEXIST) return fail(dir + ": " + std::strerror(errno));
+    String dir;
+    bool created = false;
+    String lastError;
+    // A base we cannot create our folder in (someone else's runtime folder after su, a read-only
+    // TMPDIR) gives way to the next; an existing entry is judged below and never skipped.
+    for (String base : bases) {
+        while (base.size() > 1 && base.back() == '/')
+            base.pop_back();
+        String candidate = (base == "/" ? String() : base) + "/tolvix-" + std::to_string(uid);
+        if (::mkdir(candidate.c_str(), 0700) == 0) {
+            dir = candidate;
+            created = true;
+            break;
+        }
+        if (errno == EEXIST) {
+            dir = candidate;
+            break;
+        }
+        lastError = candidate + ": " + std::strerror(errno);
+    }
+    if (dir.empty()) return fail(lastError);
     // Judge what is there now through a descriptor that refuses symlinks, so the checks and the
     // repair below apply to the very folder and not to whatever a name points at.
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -9,11 +9,11 @@ String ExePath();
 String ExeDir();
 
 // The private per-user temp folder "<base>/tolvix-<uid>/" (ending with '/'), where <base> is
-// $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp (a base must be an absolute path). Created with mode
-// 0700 when missing. Refused (empty result, Error says why) when the name exists as a symlink or
-// anything other than a directory, is owned by another user, or grants any access to group or
-// others: the program writes fixed file names there, which must not be targets someone else
-// prepared.
+// $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp (a base must be an existing absolute folder; one where
+// the folder cannot be created gives way to the next). Created with mode 0700 when missing. Refused (empty
+// result, Error says why) when the name exists as a symlink or anything other than a directory, is owned by
+// another user, or grants any access to group or others: the program writes fixed file names there, which
+// must not be targets someone else prepared.
 String PrivateTempDir(String* Error = nullptr);
 
 // The user's config folder: $XDG_CONFIG_HOME/tolvix/, else $HOME/.config/tolvix/ (ending with '/').

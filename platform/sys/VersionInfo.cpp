@@ -24,6 +24,8 @@ constexpr DWORD LE32(DWORD v) {
 constexpr DWORD VersionMS = (DWORD(TOLVIX_VERSION_MAJOR) << 16) | DWORD(TOLVIX_VERSION_MINOR);
 constexpr DWORD VersionLS = (DWORD(TOLVIX_VERSION_RELEASE) << 16) | DWORD(TOLVIX_VERSION_BUILD);
 
+} // namespace
+
 struct TVersionNoteRecord {
     DWORD NameSize;
     DWORD DescSize;
@@ -33,11 +35,10 @@ struct TVersionNoteRecord {
 };
 static_assert(sizeof(TVersionNoteRecord) == 12 + 8 + 52);
 
-} // namespace
-
 // The note itself. "used" keeps the compiler from dropping it; living in the same object as the
 // reader (which every executable that asks for its version links) keeps it in the link.
-__attribute__((used, section(".note.tolvix"), aligned(4))) const TVersionNoteRecord GTolvixVersionNote = {
+__attribute__((used, section(".note.tolvix"),
+               aligned(4))) extern const TVersionNoteRecord GTolvixVersionNote = {
     sizeof(VersionNoteOwner),
     52,
     VersionNoteType,

@@ -50,6 +50,26 @@ TEST(PrivateTempDir, FallsBackToTmpdirThenTmp) {
     EXPECT_EQ(PrivateTempDir(), "/tmp/tolvix-" + std::to_string(::geteuid()) + "/");
 }
 
+TEST(PrivateTempDir, ABaseWeCannotWriteGivesWayToTheNext) {
+    TTempDir xdg, tmp;
+    ::chmod(xdg.Path().c_str(), 0555);
+    ::chmod(tmp.Path().c_str(), 01777);
+    // Root may write anywhere, so the check runs in a child that gave up root.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        ::setenv("XDG_RUNTIME_DIR", xdg.Path().c_str(), 1);
+        ::setenv("TMPDIR", tmp.Path().c_str(), 1);
+        String want = tmp / ("tolvix-" + std::to_string(::geteuid())) + "/";
+        ::_exit(PrivateTempDir() == want ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not drop root";
+}
+
 TEST(PrivateTempDir, RefusesWhatSomeoneElseCouldHavePrepared) {
     struct {
         const char* What;
