@@ -38,6 +38,7 @@ TEST(FetchUrlTest, ReturnsTheBodyAsText) {
     EXPECT_EQ(req.rfind("GET /getinfo.php?p_id=30 HTTP/1.1\r\n", 0), 0u) << req;
     EXPECT_NE(req.find("\r\nAccept-Charset: utf-8\r\n"), std::string::npos) << req;
     EXPECT_NE(req.find("\r\nCache-Control: no-cache\r\n"), std::string::npos) << req;
+    EXPECT_EQ(req.find("User-Agent"), std::string::npos) << req; // the program does not introduce itself
 }
 
 TEST(FetchUrlTest, FailuresGiveEmptyText) {
