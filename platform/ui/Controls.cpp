@@ -8,8 +8,10 @@ namespace {
 TControl* GCaptureControl = nullptr;
 TControl* GMouseControl = nullptr;
 TControlMouseHook GControlHook;
+std::function<void(TWinControl*)> GFocusHook;
+std::function<void(TControl*)> GDestroyHook;
 
-void OnPointer(HWND Under, TPoint Screen) {
+void OnPointer(HWND Under, TPoint Screen, bool Press) {
     TControl* c = TWinControl::FindControl(Under);
     if (TWinControl* wc = static_cast<TWinControl*>(c)) {
         TPoint p = wc->ScreenToClient(Screen);
@@ -21,7 +23,7 @@ void OnPointer(HWND Under, TPoint Screen) {
         if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
         if (c && GMouseControl == c) c->Perform(CM_MOUSEENTER, 0, 0);
     }
-    if (GControlHook) GControlHook(GMouseControl, Screen);
+    if (GControlHook) GControlHook(GMouseControl, Screen, Press);
 }
 
 bool OnKey(HWND Target, UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -132,6 +134,7 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+    if (GDestroyHook) GDestroyHook(this);
     if (GMouseControl == this) GMouseControl = nullptr;
     if (GCaptureControl == this) {
         GCaptureControl = nullptr;
@@ -1111,6 +1114,7 @@ void TWinControl::DoExit() {
 
 void TWinControl::WMSetFocus(TMessage& M) {
     DefaultHandler(M);
+    if (GFocusHook) GFocusHook(this);
     DoEnter();
 }
 void TWinControl::WMKillFocus(TMessage& M) {

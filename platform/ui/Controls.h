@@ -460,8 +460,13 @@ TControl* MouseControl();
 
 // Called by the control layer with the control under the pointer after each pointer event (the
 // application's hint logic hangs here).
-using TControlMouseHook = std::function<void(TControl* Under, TPoint Screen)>;
+using TControlMouseHook = std::function<void(TControl* Under, TPoint Screen, bool Press)>;
 void SetControlMouseHook(TControlMouseHook Hook);
+
+// Told when a windowed control gets the focus, and when any control is destroyed (the forms layer
+// keeps each form's active control with them).
+void SetFocusChangeHook(std::function<void(TWinControl*)> Hook);
+void SetControlDestroyHook(std::function<void(TControl*)> Hook);
 
 // Screen.Cursor: a cursor other than crDefault shows over every window of ours.
 void SetScreenCursorOverride(TCursor C);

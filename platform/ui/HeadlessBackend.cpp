@@ -1,6 +1,7 @@
 #include "platform/ui/HeadlessBackend.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 THeadlessBackend::THeadlessBackend() {
@@ -10,6 +11,10 @@ THeadlessBackend::THeadlessBackend() {
     m.Bounds = Rect(0, 0, 1600, 1000);
     m.WorkArea = Rect(0, 0, 1600, 960);
     m.PixelsPerInch = 96;
+    if (const char* d = std::getenv("TOLVIX_DPI")) {
+        int v = std::atoi(d);
+        if (v >= 48 && v <= 960) m.PixelsPerInch = v;
+    }
     m.Primary = true;
     FMonitors.push_back(m);
 }

@@ -1896,7 +1896,7 @@ TPoint ToScreen(const TBackendEvent& e) {
     return e.ScreenPos;
 }
 
-void TrackUnder(HWND under, TPoint screen) {
+void TrackUnder(HWND under, TPoint screen, bool press = false) {
     if (under != GLastUnder) {
         HWND old = GLastUnder;
         GLastUnder = under;
@@ -1905,7 +1905,7 @@ void TrackUnder(HWND under, TPoint screen) {
             SendMessage(old, WM_MOUSELEAVE, 0, 0);
         }
     }
-    if (GMouseHook) GMouseHook(under, screen);
+    if (GMouseHook) GMouseHook(under, screen, press);
 }
 
 void DoSizeMove(TPoint screen) {
@@ -1971,7 +1971,7 @@ void RouteMouse(const TBackendEvent& e) {
     } else {
         hit = HTCLIENT;
     }
-    TrackUnder(under, screen);
+    TrackUnder(under, screen, down);
     if (!target || !W(target)) return;
     if (hit == HTERROR) {
         // A disabled window swallows the pointer; a press on it rings no bell here.

@@ -355,9 +355,10 @@ void DispatchBackendEvent(const TBackendEvent& Event);
 // runs dry). Called once the first window exists; safe to call again.
 void InstallWindowPump();
 
-// Called after each pointer event with the window under the pointer (0: none of ours) and the
-// screen point; the control layer tracks mouse enter and leave with it.
-using TMouseTrackHook = std::function<void(HWND Under, TPoint Screen)>;
+// Called after each pointer event with the window under the pointer (0: none of ours), the
+// screen point and whether a button went down; the control layer tracks mouse enter and leave
+// with it.
+using TMouseTrackHook = std::function<void(HWND Under, TPoint Screen, bool Press)>;
 void SetMouseTrackHook(TMouseTrackHook Hook);
 // Called for each key message before it is dispatched; true swallows it (the control layer sends
 // the CN_ notifications with it).
