@@ -302,6 +302,12 @@ TArrayOfArrayOfFloatPoint TextToPolygons(const TFont& Font, const String& Text, 
     return polys;
 }
 
+bool CanRenderText(const TFont& Font, const String& Text) {
+    TLayout l;
+    MakeLayout(l, Font, Text, 1.0f);
+    return pango_layout_get_unknown_glyphs_count(l.L) == 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Canvas text
 

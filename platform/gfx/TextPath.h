@@ -23,3 +23,6 @@ TArrayOfArrayOfFloatPoint TextToPolygons(const TFont& Font, const String& Text, 
                                          float Scale = 1.0f);
 // Measured size of Text in Font (as TCanvas::TextExtent), optionally at Scale times its size.
 TSize MeasureText(const TFont& Font, const String& Text, float Scale = 1.0f);
+
+// Whether every character of Text has a glyph in Font or in one of its fallback faces.
+bool CanRenderText(const TFont& Font, const String& Text);

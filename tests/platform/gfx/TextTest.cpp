@@ -51,6 +51,16 @@ TEST(Fonts, NamesResolveToMetricCompatibleFaces) {
     EXPECT_NE(ResolveFont("Tahoma", {fsBold}).FileName.find("tahomabd"), String::npos);
 }
 
+TEST(Fonts, MissingGlyphsFallBackToOtherFaces) {
+    TFont f;
+    f.SetName("Tahoma");
+    const char* samples[] = {"\u4E2D\u6587\u65E5\u672C\uD55C\uAD6D", "\u0420\u0443\u0441\u0441\u043A\u0438\u0439",
+                             "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC", "\u0627\u0644\u0639\u0631\u0628\u064A\u0629",
+                             "\u05E2\u05D1\u05E8\u05D9\u05EA", "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"};
+    for (const char* s : samples)
+        EXPECT_TRUE(CanRenderText(f, s)) << s;
+}
+
 TEST(Fonts, SizeAndHeightFollowPixelsPerInch) {
     TFont f;
     f.SetSize(9);
