@@ -1,4 +1,5 @@
 #include "platform/sys/WmiProvider.h"
+#include "platform/sys/TpmInfo.h"
 #include "platform/sys/support/SysTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -221,4 +222,42 @@ TEST(WmiProvider, ThisMachinesProcessor) {
 #elif defined(__aarch64__)
     EXPECT_EQ(cpus[0]["Architecture"].AsInteger(), 12);
 #endif
+}
+
+TEST(Tpm2Revision, RequestAndAnswerOnTheWire) {
+    EXPECT_EQ(Tpm2RevisionRequest(), String("\x80\x01\x00\x00\x00\x16\x00\x00\x01\x7A\x00\x00\x00\x06"
+                                            "\x00\x00\x01\x01\x00\x00\x00\x02",
+                                            22));
+    auto answer = [](const String& Code, const String& Count, const String& Pairs, int SizeDelta = 0) {
+        String body = Code + String("\x00", 1) + String("\x00\x00\x00\x06", 4) + Count + Pairs;
+        size_t size = 6 + body.size() + SizeDelta;
+        String r = String("\x80\x01", 2);
+        for (int i = 3; i >= 0; --i)
+            r += static_cast<char>((size >> (8 * i)) & 0xFF);
+        return r + body;
+    };
+    const String ok(4, '\0');
+    const String two("\x00\x00\x00\x02", 4);
+    const String pairs("\x00\x00\x01\x01\x00\x00\x00\x00"
+                       "\x00\x00\x01\x02\x00\x00\x00\x9F",
+                       16); // level 0, revision 159
+    TTpm2Revision rev;
+    ASSERT_TRUE(ParseTpm2RevisionResponse(answer(ok, two, pairs), rev));
+    EXPECT_EQ(rev.Level, 0u);
+    EXPECT_EQ(rev.Revision, 159u);
+    struct {
+        const char* What;
+        String Bytes;
+    } bad[] = {{"error code", answer(String("\x00\x00\x01\x01", 4), two, pairs)},
+               {"count beyond the data", answer(ok, String("\x00\x00\x00\x03", 4), pairs)},
+               {"size field wrong", answer(ok, two, pairs, 1)},
+               {"revision missing", answer(ok, String("\x00\x00\x00\x01", 4), pairs.substr(0, 8))},
+               {"cut short", answer(ok, two, pairs).substr(0, 12)},
+               {"empty", ""}};
+    for (auto& b : bad) {
+        TTpm2Revision untouched;
+        untouched.Revision = 7;
+        EXPECT_FALSE(ParseTpm2RevisionResponse(b.Bytes, untouched)) << b.What;
+        EXPECT_EQ(untouched.Revision, 7u) << b.What;
+    }
 }
