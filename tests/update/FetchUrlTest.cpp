@@ -62,6 +62,17 @@ TEST(FetchUrlTest, FailuresGiveEmptyText) {
     EXPECT_EQ(server.RequestCount(), before);
 }
 
+TEST(FetchUrlTest, FollowsRedirectsToWebAddressesOnly) {
+    TLocalHttpServer target, server;
+    target.Serve("moved here");
+    server.Redirect(target.Url("/new"));
+    EXPECT_EQ(FetchUrlText(server.Url(), Quick()), "moved here");
+    EXPECT_EQ(target.LastRequest().rfind("GET /new ", 0), 0u);
+
+    server.Redirect("file:///etc/hostname");
+    EXPECT_EQ(FetchUrlText(server.Url(), Quick()), "");
+}
+
 TEST(FetchUrlTest, NoServerListening) {
     std::string url;
     {

@@ -55,6 +55,12 @@ void TLocalHttpServer::Serve(const std::string& Body) {
     FBody = Body;
 }
 
+void TLocalHttpServer::Redirect(const std::string& Location) {
+    std::lock_guard<std::mutex> g(FLock);
+    FMode = hmRedirect;
+    FLocation = Location;
+}
+
 void TLocalHttpServer::SetMode(TMode Mode) {
     std::lock_guard<std::mutex> g(FLock);
     FMode = Mode;
@@ -100,13 +106,14 @@ void TLocalHttpServer::Answer(int Fd) {
         req.append(buf, std::size_t(n));
     }
     TMode mode;
-    std::string body;
+    std::string body, location;
     {
         std::lock_guard<std::mutex> g(FLock);
         FLastRequest = req;
         ++FRequests;
         mode = FMode;
         body = FBody;
+        location = FLocation;
     }
     if (mode == hmSilent) {
         // Hold the connection until the client gives up or the server stops.
@@ -126,6 +133,11 @@ void TLocalHttpServer::Answer(int Fd) {
             if (!SendAll(Fd, chunk.data(), n)) return;
             left -= n;
         }
+        return;
+    }
+    if (mode == hmRedirect) {
+        std::string resp = "HTTP/1.0 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+        SendAll(Fd, resp.data(), resp.size());
         return;
     }
     std::string resp = "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +

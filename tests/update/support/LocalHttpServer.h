@@ -9,9 +9,10 @@
 class TLocalHttpServer {
 public:
     enum TMode {
-        hmBody,   // 200 with the body set by Serve
-        hmSilent, // reads the request and never answers
-        hmHuge,   // 200 with HugeSize bytes and no length header, so only the reader can stop it
+        hmBody,     // 200 with the body set by Serve
+        hmSilent,   // reads the request and never answers
+        hmHuge,     // 200 with HugeSize bytes and no length header, so only the reader can stop it
+        hmRedirect, // 302 to the address set by Redirect
     };
     static constexpr std::size_t HugeSize = 1024 * 1024 + 1;
 
@@ -20,6 +21,7 @@ public:
 
     void Serve(const std::string& Body); // hmBody
     void SetMode(TMode Mode);
+    void Redirect(const std::string& Location); // hmRedirect
     std::string Url(const std::string& Path = "/getinfo.php?p_id=30") const;
     std::string LastRequest() const;
     int RequestCount() const;
@@ -35,6 +37,7 @@ private:
     mutable std::mutex FLock;
     TMode FMode = hmBody;
     std::string FBody;
+    std::string FLocation;
     std::string FLastRequest;
     int FRequests = 0;
 };
