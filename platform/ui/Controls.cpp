@@ -95,6 +95,12 @@ TControl* MouseControl() {
 void SetControlMouseHook(TControlMouseHook Hook) {
     GControlHook = std::move(Hook);
 }
+void SetFocusChangeHook(std::function<void(TWinControl*)> Hook) {
+    GFocusHook = std::move(Hook);
+}
+void SetControlDestroyHook(std::function<void(TControl*)> Hook) {
+    GDestroyHook = std::move(Hook);
+}
 
 TShiftState KeysToShiftState(WPARAM Keys) {
     TShiftState s = 0;
@@ -775,7 +781,7 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
 }
 
 TRect TWinControl::ClientRect() const {
-    if (!FHandle && !FParent) const_cast<TWinControl*>(this)->HandleNeeded();
+    if (!FHandle && !FParent && TopLevelWindow()) const_cast<TWinControl*>(this)->HandleNeeded();
     if (FHandle) {
         TRect r;
         GetClientRect(FHandle, r);

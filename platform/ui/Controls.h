@@ -363,6 +363,10 @@ public:
     void PaintControls(HDC DC, TControl* First);
     void PaintTo(HDC DC, Integer X, Integer Y);
 
+    // Whether the control's window is a top-level one (forms, hint windows): its client area is
+    // known only once the window exists.
+    virtual bool TopLevelWindow() const { return false; }
+
     // Finds the control behind a window of ours.
     static TWinControl* FindControl(HWND Wnd);
 

@@ -82,6 +82,7 @@ public:
     void BringToFront();
 
     TCanvas* Canvas();
+    bool TopLevelWindow() const override { return true; }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
@@ -153,6 +154,7 @@ public:
     virtual void ActivateHint(const TRect& Rect, const String& AHint);
     void ReleaseHandle();
     bool IsHintShowing() const;
+    bool TopLevelWindow() const override { return true; }
 
 protected:
     void CreateParams(TCreateParams& Params) override;

@@ -60,7 +60,8 @@ template <typename E> class TSet {
 public:
     constexpr TSet() = default;
     constexpr TSet(std::initializer_list<E> L) {
-        for (E e : L) FBits |= Bit(e);
+        for (E e : L)
+            FBits |= Bit(e);
     }
     constexpr bool Contains(E e) const { return (FBits & Bit(e)) != 0; }
     constexpr TSet& Include(E e) {
