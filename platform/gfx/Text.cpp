@@ -10,6 +10,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -50,6 +51,16 @@ TTextEngine& Engine() {
         cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
         pango_cairo_context_set_font_options(e.Context, fo);
         cairo_font_options_destroy(fo);
+        // Hand everything back at exit, so leak checkers see only real leaks.
+        std::atexit([] {
+            TTextEngine& t = Engine();
+            g_object_unref(t.Context);
+            g_object_unref(t.FontMap);
+            t.Context = nullptr;
+            t.FontMap = nullptr;
+            cairo_debug_reset_static_data();
+            FcFini();
+        });
     });
     return e;
 }
@@ -405,47 +416,30 @@ Integer TCanvas::DrawText(TRect& Rect, Cardinal Flags, const String& Text) {
     std::vector<int> underlines;
     String text = (Flags & DT_NOPREFIX) ? Text : StripPrefixes(Text, underlines);
     {
+        // Line breaks and tabs as the flags want them; underline offsets follow the characters.
         String t;
         t.reserve(text.size());
+        std::vector<int> moved(text.size() + 1, 0);
         for (size_t i = 0; i < text.size(); ++i) {
+            moved[i] = int(t.size());
             const char c = text[i];
             if (c == '\r' || c == '\n') {
                 if (single) {
                     t += ' ';
                     continue;
                 }
-                if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') moved[++i] = int(t.size());
                 t += '\n';
-            } else if (c == '\t' && !(Flags & DT_EXPANDTABS)) {
-                continue; // without the flag a tab has no width
-            } else {
-                t += c;
+            } else if (c != '\t' || (Flags & DT_EXPANDTABS)) {
+                t += c; // without DT_EXPANDTABS a tab has no width
             }
-            (void)0;
         }
-        // Underline offsets move with the removed characters only when tabs or CR LF pairs went;
-        // recompute them against the cleaned text by walking both strings.
-        if (t.size() != text.size() && !underlines.empty()) {
-            std::vector<int> moved;
-            size_t ti = 0, si = 0, ui = 0;
-            while (si < text.size() && ui < underlines.size()) {
-                if (int(si) == underlines[ui]) {
-                    moved.push_back(int(ti));
-                    ++ui;
-                }
-                const char c = text[si];
-                if (c == '\t' && !(Flags & DT_EXPANDTABS)) {
-                    ++si;
-                } else if (!single && c == '\r' && si + 1 < text.size() && text[si + 1] == '\n') {
-                    si += 2;
-                    ++ti;
-                } else {
-                    ++si;
-                    ++ti;
-                }
-            }
-            underlines = moved;
-        }
+        std::vector<int> kept;
+        for (int u : underlines)
+            if (u < int(text.size()) && text[size_t(u)] != '\t' && text[size_t(u)] != '\r' &&
+                text[size_t(u)] != '\n')
+                kept.push_back(moved[size_t(u)]);
+        underlines = kept;
         text = t;
     }
 

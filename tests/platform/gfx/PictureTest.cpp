@@ -173,3 +173,39 @@ TEST(FrameworkBitmap, EightBitGreyPalette) {
     EXPECT_EQ(g.ScanLine(0)[2], 200);
     EXPECT_EQ(g.BytesPerRow(), 4);
 }
+
+TEST(Pictures, DamagedFilesRaiseOrLoadButNeverCrash) {
+    // Deterministic byte damage of small valid files; run under the sanitizers this finds reads
+    // past the end of the data.
+    TBitmap32 b;
+    Pattern(b);
+    TBitmap mono(9, 3, pf1bit), grey(5, 2, pf8bit);
+    const std::vector<std::vector<Byte>> files = {EncodeBmp32(b), SavePngToMemory(b), mono.SaveToMemory(),
+                                                  grey.SaveToMemory()};
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (const std::vector<Byte>& original : files)
+        for (int round = 0; round < 400; ++round) {
+            std::vector<Byte> v = original;
+            const int hits = 1 + int(next() % 4);
+            for (int h = 0; h < hits; ++h)
+                v[next() % v.size()] = Byte(next() >> 24);
+            if (next() % 4 == 0) v.resize(next() % v.size());
+            TBitmap32 out;
+            TBitmap fb;
+            try {
+                if (v.size() >= 2 && v[0] == 0x89)
+                    LoadPngFromMemory(out, v.data(), v.size());
+                else
+                    DecodeBmp(out, v.data(), v.size());
+                EXPECT_GT(out.Width(), 0);
+            } catch (const EInvalidGraphic&) {
+            } catch (const EOutOfMemory&) {
+            }
+            try {
+                fb.LoadFromMemory(v.data(), v.size());
+            } catch (const EInvalidGraphic&) {
+            } catch (const EOutOfMemory&) {
+            }
+        }
+}

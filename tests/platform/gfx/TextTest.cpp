@@ -54,9 +54,12 @@ TEST(Fonts, NamesResolveToMetricCompatibleFaces) {
 TEST(Fonts, MissingGlyphsFallBackToOtherFaces) {
     TFont f;
     f.SetName("Tahoma");
-    const char* samples[] = {"\u4E2D\u6587\u65E5\u672C\uD55C\uAD6D", "\u0420\u0443\u0441\u0441\u043A\u0438\u0439",
-                             "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC", "\u0627\u0644\u0639\u0631\u0628\u064A\u0629",
-                             "\u05E2\u05D1\u05E8\u05D9\u05EA", "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"};
+    const char* samples[] = {"\u4E2D\u6587\u65E5\u672C\uD55C\uAD6D",
+                             "\u0420\u0443\u0441\u0441\u043A\u0438\u0439",
+                             "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",
+                             "\u0627\u0644\u0639\u0631\u0628\u064A\u0629",
+                             "\u05E2\u05D1\u05E8\u05D9\u05EA",
+                             "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"};
     for (const char* s : samples)
         EXPECT_TRUE(CanRenderText(f, s)) << s;
 }
@@ -202,6 +205,11 @@ TEST(DrawText, PrefixAndOrigin) {
     amp.Canvas().DrawText(TRect(0, 0, 200, 30), DT_SINGLELINE | DT_NOPREFIX, "A&B");
     plain.Canvas().DrawText(TRect(0, 0, 200, 30), DT_SINGLELINE, "A&&B");
     EXPECT_EQ(std::memcmp(amp.Bits(), plain.Bits(), 200 * 30 * 4), 0) << "&& draws one ampersand";
+    TextCanvas marked(200, 30), bare(200, 30);
+    marked.Canvas().DrawText(TRect(0, 0, 200, 30), DT_SINGLELINE, "&File");
+    bare.Canvas().DrawText(TRect(0, 0, 200, 30), DT_SINGLELINE, "File");
+    EXPECT_NEAR(marked.Inked().Right, bare.Inked().Right, 1) << "the ampersand itself is not drawn";
+    EXPECT_GT(marked.Inked().Bottom, bare.Inked().Bottom) << "the F is underlined";
     TextCanvas moved(200, 30), ref(200, 30);
     moved.Canvas().SetOrigin({7, 3});
     moved.Canvas().TextOut(0, 0, "X");
