@@ -78,7 +78,8 @@ public:
                 continue;
             }
             emit(prefix);
-            if (next < 4095) {
+            // A clearing encoder stops one short of the last code; a deferring one may use it.
+            if (next < (DeferredClear ? 4096 : 4095)) {
                 dict[size_t(prefix) * 256 + c] = int16_t(next++);
             } else if (!DeferredClear) {
                 emit(clear);
