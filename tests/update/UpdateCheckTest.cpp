@@ -4,6 +4,8 @@
 #include "update/UpdateCheck.h"
 #include "common/Translation.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeadlessBackend.h"
 #include "update/support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +204,43 @@ TEST_F(UpdateCheckTest, StartsOneCheckerAtATimeWhichFreesItself) {
     for (int i = 0; i < 600 && ThreadCount() > threads; ++i)
         Sleep(10);
     EXPECT_EQ(ThreadCount(), threads);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UpdatePromptTest, AsksThroughTheMessageBoxInTheCurrentLanguage) {
+    FreeLanguageFiles();
+    SetCurrentLanguageFile(std::string(TOLVIX_SOURCE_DIR) + "/languages/German.ini");
+    THeadlessBackend* ui = HeadlessBackend();
+    ASSERT_NE(ui, nullptr);
+    ui->ClearDialogs();
+    std::vector<String> opened;
+    TUpdatePrompt prompt;
+    prompt.Open = [&](const String& a) { opened.push_back(a); };
+
+    TCheckUpdate never(24, "");
+    never.SetFreeOnTerminate(false);
+    TCheckUpdate* ref = &never;
+    ui->QueueDialogAnswer(mrNo);
+    EXPECT_TRUE(UpdateCheckFinished(ref, 24, 25, "https://dl.example/t.zip", prompt));
+    EXPECT_EQ(ref, nullptr);
+    ui->QueueDialogAnswer(mrYes);
+    EXPECT_TRUE(UpdateCheckFinished(ref, 24, 25, "https://dl.example/t.zip", prompt));
+    EXPECT_FALSE(UpdateCheckFinished(ref, 25, 25, "https://dl.example/t.zip", prompt));
+
+    ASSERT_EQ(ui->Dialogs().size(), 2u);
+    const TDialogSpec& box = ui->Dialogs()[0].Spec;
+    EXPECT_EQ(box.Kind, TDialogKind::dkConfirmation);
+    EXPECT_EQ(box.Text, "Eine neue Version ist verfügbar! Möchten Sie jetzt aktualisieren?");
+    std::vector<int> results;
+    for (const auto& b : box.Buttons)
+        results.push_back(b.Result);
+    EXPECT_EQ(results, (std::vector<int>{mrYes, mrNo}));
+    EXPECT_EQ(opened, std::vector<String>{"https://dl.example/t.zip"});
+    FreeLanguageFiles();
+    SetCurrentLanguageFile("");
 }
 
 } // namespace
