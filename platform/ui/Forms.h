@@ -69,6 +69,7 @@ public:
 
     void Show();
     void Hide() { SetVisible(false); }
+    void SetVisible(bool v) override;
     // OnCloseQuery, then OnClose with the action (hide, or for the main form: end the application).
     void Close();
     virtual bool CloseQuery();
@@ -105,7 +106,6 @@ protected:
     virtual void Activate();
     virtual void Deactivate();
     void CMShowingChanged(TMessage& Message) override;
-    void SetVisible(bool v) override;
     bool PreviewKeys() const override { return FKeyPreview; }
     void DoEnter() override {}
     void DoExit() override {}
