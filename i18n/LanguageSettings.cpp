@@ -70,7 +70,7 @@ String TLanguageSettings::DetectLanguage(Word UILanguage) {
             while (start < codes.size()) {
                 size_t bar = codes.find('|', start);
                 if (bar == String::npos) bar = codes.size();
-                if (codes.compare(start, bar - start, id) == 0 && bar - start == id.size()) found = name;
+                if (codes.compare(start, bar - start, id) == 0) found = name;
                 start = bar + 1;
             }
         }
