@@ -4,6 +4,8 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Threads.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/WinUser.h"
 
 #include <algorithm>
 #include <cstring>
@@ -165,6 +167,6 @@ void TVynUIGifDecoder::CheckTime(TWinControl* WinControl, DWORD Now) {
         }
     }
     SetCurrentFrame(FCurrentFrame + 1);
-    (void)WinControl; // repainting the window waits for the control classes
+    if (WinControl) InvalidateRect(WinControl->Handle(), &FStretchedRect, true);
     CurrentInterval = Frames[size_t(FCurrentFrame - 1)].frDelay;
 }

@@ -1,6 +1,9 @@
 #include "platform/gfx/GR32.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Threads.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/WinUser.h"
 #include "vynui/controls/VynUIGifDecoder.h"
 #include "vynui/controls/support/GifTestSupport.h"
 
@@ -218,6 +221,27 @@ TEST(GifDecoder, CheckTimeAdvancesAfterTheDelayAndStopsAfterTheLastIteration) {
         }
         EXPECT_EQ(d->Animate(), c.StillAnimating);
     }
+}
+
+TEST(GifDecoder, CheckTimeRepaintsWhereTheFrameWasDrawn) {
+    const auto d = Decode(Animation(2, 0));
+    ASSERT_TRUE(d);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 120, 80);
+    form.Show();
+    Application->ProcessMessages();
+    const HWND wnd = form.Handle();
+    TBitmap32 target;
+    target.SetSize(40, 40);
+    TCanvas canvas(target);
+    d->Draw(canvas, 3, 4, 20, 10);
+    ValidateRect(wnd, nullptr);
+    d->SetAnimate(true);
+    d->CheckTime(&form, GetTickCount() + 100000);
+    EXPECT_EQ(d->CurrentFrame(), 2);
+    TRect pending;
+    ASSERT_TRUE(GetUpdateRect(wnd, pending));
+    EXPECT_EQ(pending, Rect(3, 4, 23, 14));
 }
 
 TEST(GifDecoder, DrawsTheCurrentCellStretchedThroughItsMask) {
