@@ -78,5 +78,6 @@ void TCheckUpdate::CheckNewVersion() {
             }
         }
     } catch (const std::exception&) {
+        // A failure ends the check quietly with what was taken so far; the window decides on that.
     }
 }
