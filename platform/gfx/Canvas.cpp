@@ -227,6 +227,13 @@ void TCanvas::Draw(Integer X, Integer Y, const TBitmap32& Src) {
 }
 
 void TCanvas::CopyRect(const TRect& Dest, const TBitmap32& Src, const TRect& Source) {
+    if (&Src == &FTarget) {
+        // Overlapping copies within one bitmap read from a snapshot, as BitBlt behaves.
+        TBitmap32 copy;
+        copy.Assign(Src);
+        CopyRect(Dest, copy, Source);
+        return;
+    }
     const bool flipX = Dest.Right < Dest.Left, flipY = Dest.Bottom < Dest.Top;
     TRect D{std::min(Dest.Left, Dest.Right), std::min(Dest.Top, Dest.Bottom), std::max(Dest.Left, Dest.Right),
             std::max(Dest.Top, Dest.Bottom)};

@@ -162,6 +162,22 @@ TAxisMap MapAxis(Integer first, Integer count, Integer dn, bool flip, Integer sn
 
 void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect,
                      TResamplerKind Kind) {
+    if (&Dst == &Src) {
+        // Drawing a bitmap onto itself reads what it has not yet overwritten only from a copy.
+        TRect s;
+        if (!IntersectRect(s, SrcRect, Src.BoundsRect())) return;
+        TBitmap32 copy(s.Width(), s.Height());
+        for (Integer y = s.Top; y < s.Bottom; ++y)
+            std::memcpy(copy.ScanLine(y - s.Top), Src.ScanLine(y) + s.Left,
+                        size_t(s.Width()) * sizeof(TColor32));
+        copy.SetDrawMode(Src.DrawMode());
+        copy.SetCombineMode(Src.CombineMode());
+        copy.SetMasterAlpha(Src.MasterAlpha());
+        TRect r = SrcRect;
+        OffsetRect(r, -s.Left, -s.Top);
+        StretchTransfer(Dst, DstRect, copy, r, Kind);
+        return;
+    }
     const bool flipX = DstRect.Right < DstRect.Left, flipY = DstRect.Bottom < DstRect.Top;
     TRect D{std::min(DstRect.Left, DstRect.Right), std::min(DstRect.Top, DstRect.Bottom),
             std::max(DstRect.Left, DstRect.Right), std::max(DstRect.Top, DstRect.Bottom)};

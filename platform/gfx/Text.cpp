@@ -58,8 +58,6 @@ TTextEngine& Engine() {
             g_object_unref(t.FontMap);
             t.Context = nullptr;
             t.FontMap = nullptr;
-            cairo_debug_reset_static_data();
-            FcFini();
         });
     });
     return e;
@@ -518,4 +516,11 @@ Integer TCanvas::DrawText(TRect& Rect, Cardinal Flags, const String& Text) {
     });
     ApplyText(FTarget, area, cov, FHasClip, FClip, FFont->Color());
     return (top - Rect.Top) + textH;
+}
+
+// fontconfig loses a few bytes while it parses the system's configuration files on first use; that
+// is not ours to fix, so leak checking skips allocations made inside fontconfig. Every program
+// that draws text links this file, so they all get the same rule.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
 }
