@@ -125,6 +125,9 @@ public:
                          const TRect& Dirty) = 0;
     // True when presented alpha really shows through (a compositor runs).
     virtual bool PerPixelAlphaAvailable() const = 0;
+    // True when the display moves and sizes windows that have its frame (a window manager runs);
+    // otherwise the framework does it from the non-client presses.
+    virtual bool DisplayMovesFramedWindows() const { return true; }
 
     // Events. WaitEvent returns false when nothing arrived within TimeoutMs (0 = just look).
     virtual bool WaitEvent(TBackendEvent& Event, uint32_t TimeoutMs) = 0;

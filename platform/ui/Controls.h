@@ -283,10 +283,10 @@ public:
     // During Paint the parent's device context, moved to the control and clipped to it; otherwise
     // a device context of the parent's window set up the same way.
     TCanvas* Canvas();
+    void WndProc(TMessage& Message) override;
 
 protected:
     virtual void Paint() {}
-    void WndProc(TMessage& Message) override;
 
 private:
     HDC FPaintDC = nullptr;

@@ -44,6 +44,7 @@ public:
     void Present(TNativeWindow W, const uint32_t* Pixels, int Width, int Height, int Stride,
                  const TRect& Dirty) override;
     bool PerPixelAlphaAvailable() const override { return FCompositor; }
+    bool DisplayMovesFramedWindows() const override { return false; }
 
     bool WaitEvent(TBackendEvent& Event, uint32_t TimeoutMs) override;
     void Wake() override;

@@ -611,7 +611,8 @@ void DefWindowProc(HWND Wnd, TMessage& M) {
     case WM_NCLBUTTONDOWN: {
         LRESULT hit = static_cast<LRESULT>(M.WParam);
         bool sizing = hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (w->Style & WS_THICKFRAME);
-        if (IsTop(w) && !w->NativeFrame && (hit == HTCAPTION || sizing) && !(w->Style & WS_MAXIMIZE)) {
+        if (IsTop(w) && (!w->NativeFrame || !Backend()->DisplayMovesFramedWindows()) &&
+            (hit == HTCAPTION || sizing) && !(w->Style & WS_MAXIMIZE)) {
             GSizeMove = {Wnd, hit, LParamToPoint(M.LParam), w->Rect};
             SetCapture(Wnd);
             SendMessage(Wnd, WM_ENTERSIZEMOVE, 0, 0);
