@@ -14,16 +14,22 @@
 
 namespace {
 
-String ScratchFile() {
-    static String path = [] {
-        // Memory-backed when the machine has it: the file is rewritten on every run.
-        String tmpl =
+// One scratch file per fuzzing process, memory-backed when the machine has it (it is rewritten on
+// every run), removed at exit.
+struct TScratch {
+    String Path;
+    TScratch() {
+        Path =
             access("/dev/shm", W_OK) == 0 ? "/dev/shm/tolvix-fuzz-ini-XXXXXX" : "/tmp/tolvix-fuzz-ini-XXXXXX";
-        int fd = mkstemp(tmpl.data());
+        int fd = mkstemp(Path.data());
         if (fd >= 0) close(fd);
-        return tmpl;
-    }();
-    return path;
+    }
+    ~TScratch() { unlink(Path.c_str()); }
+};
+
+String ScratchFile() {
+    static TScratch scratch;
+    return scratch.Path;
 }
 
 void Check(bool ok) {
