@@ -208,7 +208,8 @@ void TBitmap::LoadFromMemory(const void* Data, size_t Size) {
     }
     const bool topDown = h < 0;
     if (topDown) h = -h;
-    if (w <= 0 || h <= 0 || w > 65535 || h > 65535 || w * h > (Int64(1) << 28)) bad();
+    // Frame strips are wide and low, so the limit is on the pixel count, not on one side.
+    if (w <= 0 || h <= 0 || w > (1 << 24) || h > (1 << 24) || w * h > (Int64(1) << 28)) bad();
     if (!(bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32)) bad();
     // Bit fields are accepted for 32 bits when they are the usual B G R (A) order.
     if (compression == 3 && bpp == 32 && infoSize >= 40 &&

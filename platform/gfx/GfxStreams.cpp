@@ -33,8 +33,8 @@ std::vector<Byte> ReadBmpBytes(TStream& S) {
         bpp = v[28] | v[29] << 8;
     }
     if (h < 0) h = -h;
-    if (w <= 0 || h <= 0 || w > 65535 || h > 65535 || bpp <= 0 || bpp > 32 || offset < v.size() ||
-        offset > (1u << 20))
+    if (w <= 0 || h <= 0 || w > (1 << 24) || h > (1 << 24) || w * h > (Int64(1) << 28) || bpp <= 0 ||
+        bpp > 32 || offset < v.size() || offset > (1u << 20))
         throw EInvalidGraphic("Bitmap image is not valid");
     const Int64 total = Int64(offset) + ((w * bpp + 31) / 32) * 4 * h;
     if (total > (Int64(1) << 31)) throw EInvalidGraphic("Bitmap image is not valid");

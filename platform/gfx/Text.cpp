@@ -101,7 +101,9 @@ using TDescPtr = std::unique_ptr<PangoFontDescription, decltype(&pango_font_desc
 
 TDescPtr BaseDescription(const TFont& F) {
     TDescPtr d(pango_font_description_new(), &pango_font_description_free);
-    pango_font_description_set_family(d.get(), F.Name().c_str());
+    // A fixed pitch asks for a monospaced face when the named one is missing.
+    const String family = F.Pitch() == fpFixed ? F.Name() + ",monospace" : F.Name();
+    pango_font_description_set_family(d.get(), family.c_str());
     pango_font_description_set_weight(d.get(),
                                       F.Style().Contains(fsBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(d.get(),

@@ -136,6 +136,17 @@ TEST(FrameworkBitmap, TwentyFourBitStreamIsBottomUpAndPadded) {
     EXPECT_EQ(std::vector<Byte>(again.begin() + 54, again.end()), std::vector<Byte>(v.begin() + 54, v.end()));
 }
 
+TEST(FrameworkBitmap, WideFrameStripsLoad) {
+    // 70 frames of 1000 pixels side by side, one row high: wider than 65535.
+    TBitmap strip(70000, 1, pf24bit);
+    strip.SetPixels(69999, 0, clAqua);
+    const std::vector<Byte> v = strip.SaveToMemory();
+    TBitmap back;
+    back.LoadFromMemory(v.data(), v.size());
+    EXPECT_EQ(back.Width(), 70000);
+    EXPECT_EQ(back.Pixels(69999, 0), clAqua);
+}
+
 TEST(FrameworkBitmap, MonochromeMaskAndMaskedStretch) {
     TBitmap src(2, 1, pf24bit), mask(2, 1, pf1bit);
     src.SetPixels(0, 0, clRed);
