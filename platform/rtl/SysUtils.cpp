@@ -278,9 +278,19 @@ String UIntToStr(UInt64 Value) {
     return std::to_string(Value);
 }
 
+String IntToHex(Integer Value, Integer Digits) {
+    return IntToHex(static_cast<UInt64>(static_cast<Cardinal>(Value)), Digits);
+}
+String IntToHex(Cardinal Value, Integer Digits) {
+    return IntToHex(static_cast<UInt64>(Value), Digits);
+}
 String IntToHex(Int64 Value, Integer Digits) {
+    return IntToHex(static_cast<UInt64>(Value), Digits);
+}
+
+String IntToHex(UInt64 Value, Integer Digits) {
     static const char hex[] = "0123456789ABCDEF";
-    UInt64 v = static_cast<UInt64>(Value);
+    UInt64 v = Value;
     String r;
     do {
         r.insert(r.begin(), hex[v & 0xF]);

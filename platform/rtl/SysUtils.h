@@ -48,8 +48,12 @@ String BoolToStr(bool B, bool UseBoolStrs = false);   // "-1"/"0" or "True"/"Fal
 
 String IntToStr(Int64 Value);
 String UIntToStr(UInt64 Value);
-// Upper-case hex, at least Digits digits; negative values show their 64-bit two's complement.
+// Upper-case hex, at least Digits digits; negative values show the two's complement of their own
+// width (IntToHex(-1, 1) is "FFFFFFFF" for an Integer, 16 digits for an Int64).
+String IntToHex(Integer Value, Integer Digits);
+String IntToHex(Cardinal Value, Integer Digits);
 String IntToHex(Int64 Value, Integer Digits);
+String IntToHex(UInt64 Value, Integer Digits);
 
 // Accepted: optional leading blanks, a sign, decimal digits or hex after "$", "0x" or "0X".
 // Trailing characters (blanks too) make the text invalid, as do values out of range.

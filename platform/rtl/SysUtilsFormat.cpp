@@ -521,12 +521,12 @@ String FormatImpl(const String& fmt, const TVarRec* args, size_t count, const TF
         case 'x':
         case 'X':
             if (!isInt) FormatError(fmt);
-            text = padDigits(IntToHex(static_cast<Int64>(asUnsigned()), 1));
+            text = padDigits(IntToHex(asUnsigned(), 1));
             break;
         case 'p':
         case 'P':
             if (a.Kind() != TVarRec::vtPointer) FormatError(fmt);
-            text = IntToHex(static_cast<Int64>(a.AsUInt64()), sizeof(void*) * 2);
+            text = IntToHex(a.AsUInt64(), static_cast<Integer>(sizeof(void*) * 2));
             break;
         case 's':
         case 'S': {

@@ -74,7 +74,9 @@ TEST(IntConversion, ToText) {
     EXPECT_EQ(IntToStr(-1234567890123LL), "-1234567890123");
     EXPECT_EQ(IntToHex(255, 4), "00FF");
     EXPECT_EQ(IntToHex(0x12345, 2), "12345");
-    EXPECT_EQ(IntToHex(-1, 1), "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(IntToHex(-1, 1), "FFFFFFFF");
+    EXPECT_EQ(IntToHex(Int64(-1), 1), "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(IntToHex(Word(0x409), 4), "0409");
 }
 
 TEST(Format, SpecifiersWidthsAndPrecision) {
