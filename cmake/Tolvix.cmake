@@ -80,8 +80,14 @@ function(tolvix_test name)
   if("threads" IN_LIST labels)
     set_property(GLOBAL APPEND PROPERTY TOLVIX_THREADED_TESTS ${name})
   endif()
+  # gtest_discover_tests flattens list-valued properties, so each executable carries one label:
+  # unit, threads (a unit test that also runs under ThreadSanitizer) or gui.
+  list(LENGTH labels n)
+  if(n GREATER 1)
+    message(FATAL_ERROR "${name}: one label only (unit, threads or gui)")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+    PROPERTIES LABELS ${labels} TIMEOUT 300)
 endfunction()
 
 # tolvix_bench(file DEPS target...): one Google Benchmark executable per bench/*.cpp

@@ -26,10 +26,14 @@ start_xvfb() {
   return 1
 }
 
-configure_build() { # dir, extra cmake args...
+configure() { # dir, extra cmake args...
   local dir=$1; shift
   cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+}
+
+configure_build() { # dir, extra cmake args...
+  configure "$@"
+  cmake --build "$1" -j "$jobs"
 }
 
 run_ctest() { # dir, ctest args...
@@ -50,7 +54,8 @@ configure_build "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=add
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run_ctest "$top/build/asan"
 
 echo "== ThreadSanitizer (threaded tests)"
-configure_build "$top/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=thread
+configure "$top/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=thread
+cmake --build "$top/build/tsan" -j "$jobs" --target threaded_tests
 TSAN_OPTIONS=halt_on_error=1 run_ctest "$top/build/tsan" -L threads --no-tests=ignore
 
 echo "== fuzz smoke"
