@@ -6,6 +6,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 
+#include <atomic>
 #include <exception>
 #include <functional>
 
@@ -29,9 +30,9 @@ public:
     void HandleMessage();
     // Asks the loop to end (posts WM_QUIT); Terminated turns true when the loop reaches it.
     void Terminate();
-    bool Terminated() const { return FTerminate; }
+    bool Terminated() const { return FTerminate.load(); }
     // Clears Terminated, so a loop can run again (tests, a second modal phase).
-    void ResetTerminated() { FTerminate = false; }
+    void ResetTerminated() { FTerminate.store(false); }
 
     // OnException, or ShowException when there is none.
     virtual void HandleException(TObject* Sender);
@@ -54,7 +55,7 @@ protected:
     virtual void Idle(const TMsg& Msg);
 
 private:
-    bool FTerminate = false;
+    std::atomic<bool> FTerminate{false}; // read by worker loops too
 };
 
 // Created at start-up, destroyed at exit.

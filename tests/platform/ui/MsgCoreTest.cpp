@@ -78,6 +78,17 @@ TEST_F(MsgCoreTest, DestroyWindowTellsTheWindowThenForgetsIt) {
     Application->ProcessMessages();
     // The message posted before the end is dropped with the window.
     EXPECT_EQ(Seen, (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
+
+    // A window may end itself from its own handler (a close handled by destroying).
+    Seen.clear();
+    HWND Self = nullptr;
+    Self = NewWindow([&, Tag = std::vector<UINT>{WM_CLOSE}](TMessage& M) {
+        if (M.Msg == WM_CLOSE) DestroyWindow(Self);
+        Seen.push_back(M.Msg == Tag[0] ? 1 : M.Msg);
+    });
+    SendMessage(Self, WM_CLOSE);
+    EXPECT_FALSE(IsWindow(Self));
+    EXPECT_EQ(Seen, (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY, 1}));
 }
 
 TEST_F(MsgCoreTest, SubclassingChainsToTheOldProcedure) {
