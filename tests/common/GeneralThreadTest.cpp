@@ -13,7 +13,7 @@ struct TRun {
     TEvent Done{true, false};
     std::atomic<TThreadID> Thread{0};
     std::atomic<void*> Param{nullptr};
-    std::atomic<TObject*> Sender{nullptr};
+    std::atomic<bool> SenderIsThread{false};
     std::atomic<int> Calls{0};
 
     void Record(void* P) {
@@ -42,7 +42,8 @@ TEST(GeneralThread, EachKindRunsItsRoutineOnceOnANewThread) {
     new TGeneralThread(&PlainProc, &R1);
     new TGeneralThread(TGeneralThreadProcedure([] { R2.Record(&R2); }));
     new TGeneralThread(TNotifyEvent([](TObject* Sender) {
-        R3.Sender = Sender;
+        // Checked here: the thread is gone once the routine returns.
+        R3.SenderIsThread = dynamic_cast<TGeneralThread*>(Sender) != nullptr;
         R3.Record(nullptr);
     }));
     new TGeneralThread(TGeneralThreadObjMethod([](void* P) { R4.Record(P); }), &R4);
@@ -53,8 +54,7 @@ TEST(GeneralThread, EachKindRunsItsRoutineOnceOnANewThread) {
     }
     EXPECT_EQ(R1.Param.load(), &R1);
     EXPECT_EQ(R4.Param.load(), &R4);
-    ASSERT_NE(R3.Sender.load(), nullptr);
-    EXPECT_NE(dynamic_cast<TGeneralThread*>(R3.Sender.load()), nullptr);
+    EXPECT_TRUE(R3.SenderIsThread.load());
 }
 
 TEST(GeneralThread, FreesItselfAndItsRoutineAfterRunning) {

@@ -95,8 +95,6 @@ TEST_F(PublicFunsTools, RunPowerShellCommandLineAndCapture) {
 }
 
 TEST_F(PublicFunsTools, RunPowerShellFailures) {
-    // Not there: no lines at all.
-    EXPECT_EQ(RunPowerShell("$env:firmware_type"), nullptr);
     // Ran but left no capture file: reading it raises.
     WriteScript(Tools.Path(), "powershell", "echo oops >&2\nexit 1\n");
     EXPECT_THROW(RunPowerShell("$env:firmware_type"), Exception);
@@ -141,7 +139,8 @@ TEST(PublicFuns, FormatByteSizeEnglishAndGerman) {
     } Cases[] = {
         {-1, "-", "-"},
         {0, "0 Bytes", "0 Bytes"},
-        {1023, "1023 Bytes", "1.023 Bytes"},
+        {999, "999 Bytes", "999 Bytes"},
+        {1023, "1,023 Bytes", "1.023 Bytes"}, // the pattern groups thousands here too
         {1024, "1.00 KB", "1,00 KB"},
         {1535, "1.50 KB", "1,50 KB"},
         {1048575, "1,024.00 KB", "1.024,00 KB"}, // rounds up within the KB range

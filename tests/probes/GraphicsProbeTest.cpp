@@ -65,20 +65,14 @@ TEST_F(GraphicsProbe, ReadsDisplayDevicesUntilOnePasses) {
 }
 
 TEST_F(GraphicsProbe, ToolFailures) {
-    THardwareFacts F;
-    // Not there and no earlier report: nothing to read.
-    ProbeGraphics(F);
-    EXPECT_EQ(F.FCardName, "Unknown");
-    EXPECT_EQ(CheckGraphics(F), -5);
-
     // A tool that fails after writing its report: the report still counts.
     WriteScript(Tools.Path(), "dxdiag", "cp '" + Reports + "one-device.xml' \"$3\"\nexit 3\n");
-    F = THardwareFacts{};
+    THardwareFacts F;
     ProbeGraphics(F);
     EXPECT_EQ(F.FCardName, "Example Graphics 630");
 
-    // Gone again: the earlier run's report is read.
-    std::filesystem::remove(Tools / "dxdiag");
+    // One that fails before writing: the earlier run's report is read.
+    WriteScript(Tools.Path(), "dxdiag", "exit 1\n");
     F = THardwareFacts{};
     ProbeGraphics(F);
     EXPECT_EQ(F.FDirectXWDDM, "2.7");

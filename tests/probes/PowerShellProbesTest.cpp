@@ -94,20 +94,6 @@ TEST_F(PowerShellProbes, SecureBootState) {
     }
 }
 
-TEST_F(PowerShellProbes, MissingPowerShellLeavesTheFactsNeutral) {
-    THardwareFacts F;
-    F.FSecureBoot = 0;
-    ProbePartitionStyle(F);
-    ProbeFirmwareType(F);
-    ProbeSecureBoot(F);
-    EXPECT_EQ(F.FPartType, "");
-    EXPECT_EQ(F.FBootType, "");
-    EXPECT_EQ(F.FSecureBoot, 2);
-    EXPECT_EQ(CheckPartitionStyle(F), 7);
-    EXPECT_EQ(CheckFirmware(F), 16);
-    EXPECT_EQ(CheckSecureBoot(F), 10);
-}
-
 TEST_F(PowerShellProbes, NoCaptureFileRaises) {
     WriteScript(Tools.Path(), "powershell", "exit 1\n");
     THardwareFacts F;

@@ -1,0 +1,119 @@
+#include "common/support/TestEnv.h"
+#include "probes/Probes.h"
+#include "probes/Rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace testenv;
+
+namespace {
+
+// Every probe against one fixture machine, through the stand-in tools built beside the program.
+struct TMachineRun {
+    THardwareFacts F;
+    Integer Codes[8];
+};
+
+TMachineRun ProbeMachine(const std::string& Root) {
+    TScratchDir Runtime;
+    TScopedEnv R("TOLVIX_SYSROOT", Root);
+    TScopedEnv T("TOLVIX_TOOL_PATH", std::string(TOLVIX_BIN_DIR));
+    TScopedEnv X("XDG_RUNTIME_DIR", Runtime.Path());
+    TMachineRun Run;
+    THardwareFacts& F = Run.F;
+    ProbeProcessor(F);
+    ProbeMemory(F);
+    ProbeDisk(F);
+    ProbePartitionStyle(F);
+    ProbeFirmwareType(F);
+    ProbeSecureBoot(F);
+    ProbeTpm(F);
+    ProbeGraphics(F);
+    const Integer Codes[8] = {CheckCpu(F),      CheckMemory(F),     CheckDisk(F),     CheckPartitionStyle(F),
+                              CheckFirmware(F), CheckSecureBoot(F), CheckGraphics(F), CheckTpm(F)};
+    std::copy(std::begin(Codes), std::end(Codes), Run.Codes);
+    return Run;
+}
+
+std::vector<Integer> CodesOf(const TMachineRun& Run) {
+    return std::vector<Integer>(Run.Codes, Run.Codes + 8);
+}
+
+} // namespace
+
+TEST(Machines, UefiWithSecureBootAndTpm2) {
+    const TMachineRun Run = ProbeMachine(MachineRoot("uefi-secureboot-tpm2"));
+    EXPECT_EQ(Run.F.FCpuName, "Intel(R) Core(TM) i3-10100 CPU @ 3.60GHz");
+    EXPECT_EQ(Run.F.FCpuArch, 9);
+    EXPECT_EQ(Run.F.FCpuDataWidth, 64);
+    EXPECT_EQ(Run.F.FNumberOfCores, 4);
+    EXPECT_EQ(Run.F.FMemorySize, 17179869184ull);
+    EXPECT_EQ(Run.F.FDiskSize, 512110190592ll);
+    EXPECT_EQ(Run.F.FDiskFreeSize, 274877906944ll); // what the user may use, not the whole free space
+    EXPECT_EQ(Run.F.FPartType, "GPT");
+    EXPECT_EQ(Run.F.FBootType, "UEFI");
+    EXPECT_EQ(Run.F.FSecureBoot, 0);
+    EXPECT_TRUE(Run.F.FTPMActive);
+    EXPECT_TRUE(Run.F.FTPMEnable);
+    EXPECT_EQ(Run.F.FTPMVersion.substr(0, 4), "2.0,");
+    EXPECT_EQ(CodesOf(Run), (std::vector<Integer>{0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(Machines, LegacyBiosWithoutTpm) {
+    const TMachineRun Run = ProbeMachine(MachineRoot("legacy-notpm"));
+    EXPECT_EQ(Run.F.FCpuName, "Intel(R) Core(TM) i5-4590 CPU @ 3.30GHz");
+    EXPECT_EQ(Run.F.FPartType, "MBR");
+    EXPECT_EQ(Run.F.FBootType, "Legacy");
+    EXPECT_EQ(Run.F.FSecureBoot, 2);
+    EXPECT_FALSE(Run.F.FTPMActive);
+    EXPECT_EQ(Run.F.FTPMVersion, "");
+    // A fourth-generation Core is not on the list; everything the firmware decides fails.
+    EXPECT_EQ(CodesOf(Run), (std::vector<Integer>{-2, 0, 0, 7, 16, 10, 0, 13}));
+}
+
+TEST(Machines, Tpm12) {
+    const TMachineRun Run = ProbeMachine(MachineRoot("tpm12"));
+    EXPECT_TRUE(Run.F.FTPMActive);
+    EXPECT_TRUE(Run.F.FTPMEnable);
+    EXPECT_EQ(Run.F.FTPMVersion.substr(0, 4), "1.2,");
+    EXPECT_EQ(Run.Codes[7], 15);
+    EXPECT_EQ(Run.F.FSecureBoot, 1); // supported but off passes
+    EXPECT_EQ(Run.Codes[5], 0);
+}
+
+TEST(Machines, Arm64) {
+    const TMachineRun Run = ProbeMachine(MachineRoot("arm64"));
+    EXPECT_EQ(Run.F.FCpuArch, 12);
+    EXPECT_EQ(Run.F.FCpuDataWidth, 64);
+    EXPECT_EQ(Run.F.FNumberOfCores, 8);
+    EXPECT_EQ(Run.Codes[0], -3); // ARM never reaches the lists
+}
+
+TEST(Machines, UnreadableSourcesLeaveTheFactsNeutralOrRaise) {
+    TScratchDir Empty;
+    const TMachineRun Run = ProbeMachine(Empty.Path());
+    // Nothing to read anywhere: neutral facts, and the rules decide on them.
+    EXPECT_EQ(Run.F.FCpuName, "");
+    EXPECT_EQ(Run.F.FMemorySize, 0u);
+    EXPECT_EQ(Run.F.FDiskSize, 0);
+    EXPECT_EQ(Run.F.FPartType, "");
+    EXPECT_EQ(Run.Codes[0], 3);
+    EXPECT_EQ(Run.Codes[1], 8);
+    EXPECT_EQ(Run.Codes[2], 9);
+    EXPECT_EQ(Run.Codes[3], 7);
+    EXPECT_EQ(Run.Codes[7], 13);
+
+    // A processor or TPM the machine describes only in part has Null properties, and reading them
+    // raises: the worker ends there.
+    const std::string Own = std::string(TOLVIX_FIXTURES) + "/probes/machines/";
+    THardwareFacts F;
+    {
+        TScopedEnv R("TOLVIX_SYSROOT", Own + "truncated-cpuinfo");
+        EXPECT_THROW(ProbeProcessor(F), EVariantError);
+    }
+    {
+        TScopedEnv R("TOLVIX_SYSROOT", Own + "tpm-without-files");
+        EXPECT_THROW(ProbeTpm(F), EVariantError);
+    }
+    EXPECT_FALSE(F.FTPMActive);
+}
