@@ -62,14 +62,15 @@ public:
     // Copies pixels, size, modes, master alpha, outer colour, resampler and font; not the handlers.
     virtual void Assign(const TBitmap32& Source);
 
-    void SetSize(Integer NewWidth, Integer NewHeight); // content undefined afterwards (zeroed)
+    // A new size starts all transparent black (0); the same size keeps the pixels.
+    void SetSize(Integer NewWidth, Integer NewHeight);
     Integer Width() const { return FWidth; }
     Integer Height() const { return FHeight; }
     bool Empty() const { return FWidth == 0 || FHeight == 0; }
     TRect BoundsRect() const { return {0, 0, FWidth, FHeight}; }
     void Delete() { SetSize(0, 0); }
 
-    void Clear() { Clear(0); }
+    void Clear() { Clear(clBlack32); } // opaque black, as Graphics32 clears
     void Clear(TColor32 FillColor);
 
     TColor32* Bits() { return FBits.data(); }

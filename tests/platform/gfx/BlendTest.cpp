@@ -142,6 +142,23 @@ TEST(DrawTo, StaysInsideTheTargetClipRect) {
                 << x << "," << y;
 }
 
+TEST(Bitmap32, SizeAndClear) {
+    TBitmap32 b;
+    EXPECT_TRUE(b.Empty());
+    b.SetSize(3, 2);
+    EXPECT_EQ(b.BoundsRect(), Rect(0, 0, 3, 2));
+    EXPECT_EQ(b.ClipRect(), b.BoundsRect());
+    EXPECT_EQ(b.Pixel(2, 1), 0u) << "a new size starts transparent";
+    b.Clear();
+    EXPECT_EQ(b.Pixel(2, 1), clBlack32);
+    b.SetSize(3, 2);
+    EXPECT_EQ(b.Pixel(2, 1), clBlack32) << "the same size keeps the pixels";
+    b.SetSize(0, 5);
+    EXPECT_TRUE(b.Empty());
+    EXPECT_EQ(b.Width(), 0);
+    EXPECT_EQ(b.Height(), 0);
+}
+
 TEST(Bitmap32, OuterColorAndClippedAccess) {
     TBitmap32 b(3, 2);
     b.Clear(0xFF00FF00);
