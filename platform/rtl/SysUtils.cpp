@@ -673,7 +673,7 @@ Integer FindNext(TSearchRec& F) {
     String mask = ExtractFileName(F.FPattern);
     while (struct dirent* e = readdir(dir)) {
         if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
-        if (fnmatch(mask.c_str(), e->d_name, FNM_PERIOD) != 0) continue;
+        if (fnmatch(mask.c_str(), e->d_name, 0) != 0) continue;
         if (FillSearchRec(folder, e->d_name, F) != 0) continue;
         if (F.Attr & F.FExcludeAttr) continue;
         return 0;
@@ -689,7 +689,7 @@ Integer FindFirst(const String& Path, Integer Attr, TSearchRec& F) {
     F.FHandle = dir;
     F.FPattern = Path;
     // What the caller did not ask for is left out; plain files always come.
-    F.FExcludeAttr = (~Attr) & (faHidden | faDirectory | faSymLink);
+    F.FExcludeAttr = (~Attr) & (faHidden | faDirectory);
     return FindNext(F);
 }
 

@@ -253,7 +253,8 @@ bool RenameFile(const String& OldName, const String& NewName);
 Int64 FileSizeOf(const String& FileName); // -1 when it cannot be read
 String GetCurrentDir();
 
-// Directory listing by a shell wildcard (case-sensitive, as file names are here).
+// Directory listing by a shell wildcard (case-sensitive, as file names are here). Names starting
+// with a dot count as hidden: the wildcard matches them, faHidden decides whether they come.
 constexpr Integer faReadOnly = 0x01;
 constexpr Integer faHidden = 0x02;
 constexpr Integer faDirectory = 0x10;

@@ -170,19 +170,27 @@ TEST(Files, ExistenceCreationDeletionAndListing) {
     tmp.WriteBytes("x/English.ini", "a");
     tmp.WriteBytes("x/Deutsch.ini", "bb");
     tmp.WriteBytes("x/notes.txt", "c");
+    tmp.WriteBytes("x/.hidden.ini", "h");
+    std::filesystem::create_symlink("English.ini", tmp.Path("x/Link.ini"));
+    ASSERT_TRUE(ForceDirectories(tmp.Path("x/folder.ini")));
     EXPECT_TRUE(FileExists(tmp.Path("x/English.ini")));
     EXPECT_EQ(FileSizeOf(tmp.Path("x/Deutsch.ini")), 2);
 
-    std::vector<String> names;
-    TSearchRec sr;
-    if (FindFirst(tmp.Path("x/*.ini"), faAnyFile, sr) == 0) {
-        do
-            names.push_back(sr.Name);
-        while (FindNext(sr) == 0);
-    }
-    FindClose(sr);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<String>{"Deutsch.ini", "English.ini"}));
+    auto list = [&](Integer attr) {
+        std::vector<String> names;
+        TSearchRec sr;
+        if (FindFirst(tmp.Path("x/*.ini"), attr, sr) == 0) {
+            do
+                names.push_back(sr.Name);
+            while (FindNext(sr) == 0);
+        }
+        FindClose(sr);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(list(faAnyFile),
+              (std::vector<String>{".hidden.ini", "Deutsch.ini", "English.ini", "Link.ini", "folder.ini"}));
+    EXPECT_EQ(list(0), (std::vector<String>{"Deutsch.ini", "English.ini", "Link.ini"}));
 
     EXPECT_TRUE(DeleteFile(tmp.Path("x/notes.txt")));
     EXPECT_FALSE(DeleteFile(tmp.Path("x/notes.txt")));
