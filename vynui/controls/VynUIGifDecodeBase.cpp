@@ -249,10 +249,7 @@ const TGifColorTable& TVynUIGif::ColorTable(Integer Index) const {
 }
 
 void TVynUIGif::LoadFromStream(TStream& Source) {
-    FreeImage();
-    GifLastErrorCode = geNoError;
-    GifLastErrorMessage.clear();
-    try {
+    Load([&] {
         Source.Seek(0, soBeginning);
         const Int64 Size = Source.Size();
         if (Size > 0) fIOStream.reserve(size_t(std::min<Int64>(Size, Int64(1) << 30)));
@@ -263,23 +260,22 @@ void TVynUIGif::LoadFromStream(TStream& Source) {
             if (n <= 0) break;
             fIOStream.insert(fIOStream.end(), Chunk, Chunk + n);
         }
-        Parse();
-    } catch (const std::bad_alloc&) {
-        FreeImage();
-        throw EOutOfMemory("Out of memory");
-    } catch (...) {
-        FreeImage();
-        throw;
-    }
+    });
 }
 
 void TVynUIGif::LoadFromMemory(const void* Data, size_t Size) {
+    Load([&] {
+        const Byte* p = static_cast<const Byte*>(Data);
+        fIOStream.assign(p, p + Size);
+    });
+}
+
+void TVynUIGif::Load(const std::function<void()>& CopySource) {
     FreeImage();
     GifLastErrorCode = geNoError;
     GifLastErrorMessage.clear();
     try {
-        const Byte* p = static_cast<const Byte*>(Data);
-        fIOStream.assign(p, p + Size);
+        CopySource();
         Parse();
     } catch (const std::bad_alloc&) {
         FreeImage();

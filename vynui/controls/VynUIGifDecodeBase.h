@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -167,7 +168,10 @@ public:
 
     // Parses the whole of Source, from its start. Raises EInvalidGraphicOperation "TVynUIGif: %s";
     // once one image has been read, damage or a cut later in the file only ends the list there.
+    // A GIF whose strip or index buffers would pass the size limits is turned away here already,
+    // before their memory is taken.
     void LoadFromStream(TStream& Source);
+    // The same over bytes in memory.
     void LoadFromMemory(const void* Data, size_t Size);
     // Back to the state of a new object.
     void FreeImage();
@@ -194,6 +198,7 @@ private:
     class TReader;
     struct TPendingImage;
 
+    void Load(const std::function<void()>& CopySource);
     void Parse();
     void ReadScreen(TReader& R);
     void ReadColorTable(TReader& R, Integer Size);
@@ -205,7 +210,7 @@ private:
     void UpdateTransparent();
     void CheckStripSize() const;
     // Composes every frame into Pixels (bottom-up 24-bit rows of Stride bytes, zeroed) and Mask
-    // (one byte per pixel, top row first, all 1), both StripWidth x Height.
+    // (one byte per pixel, top row first, all 1; null for an opaque GIF), both strip-sized.
     void Compose(Byte* Pixels, size_t Stride, Byte* Mask) const;
 
     std::vector<Byte> fIOStream; // memory copy of the whole source, kept while parsing
