@@ -109,6 +109,19 @@ TEST(Text, WritesColourAndLeavesAlphaAlone) {
     EXPECT_TRUE(inked);
 }
 
+TEST(Text, OrientationTurnsTheBaseline) {
+    // A quarter turn counter-clockwise: the text runs up from the reference point, its cell to the right.
+    TextCanvas b(100, 100);
+    const TSize s = b.TextExtent("Hello");
+    b.Font().SetOrientation(900);
+    b.Canvas().TextOut(50, 70, "Hello");
+    const TRect ink = b.Inked();
+    EXPECT_GE(ink.Left, 49);
+    EXPECT_LE(ink.Right, 50 + s.cy + 1);
+    EXPECT_LE(ink.Bottom, 71);
+    EXPECT_NEAR(ink.Top, 70 - s.cx, 3);
+}
+
 TEST(DrawText, HorizontalAlignment) {
     struct Case {
         Cardinal Flags;
