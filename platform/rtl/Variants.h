@@ -31,6 +31,15 @@ public:
     Variant(long V) : FValue(static_cast<Int64>(V)) {}
     Variant(long long V) : FValue(static_cast<Int64>(V)) {}
     Variant(unsigned V) : FValue(static_cast<Int64>(V)) {}
+    // Beyond the Int64 range only a double can hold the value.
+    Variant(unsigned long V) : Variant(static_cast<unsigned long long>(V)) {}
+    Variant(unsigned long long V) {
+        if (V <= static_cast<unsigned long long>(INT64_MAX))
+            FValue = static_cast<Int64>(V);
+        else
+            FValue = static_cast<double>(V);
+    }
+    Variant(float V) : FValue(static_cast<double>(V)) {}
     Variant(double V) : FValue(V) {}
     Variant(bool V) : FValue(V) {}
     Variant(const char* V) : FValue(String(V ? V : "")) {}

@@ -35,6 +35,8 @@ TEST(Variant, Conversions) {
     EXPECT_EQ(Unassigned().AsInteger(), 0);
     EXPECT_EQ(Unassigned().AsString(), "");
     EXPECT_EQ(Variant(Int64(3000000000)).AsInt64(), 3000000000);
+    EXPECT_EQ(Variant(size_t(17179869184)).AsInt64(), 17179869184); // memory sizes arrive as size_t
+    EXPECT_EQ(VarType(Variant(UINT64_MAX)), varDouble);
 }
 
 TEST(Variant, NullAndBadTextRaiseNamingBothTypes) {
