@@ -1358,6 +1358,21 @@ void PresentTop(TWnd* top) {
                            composed.Width(), Bounds(0, 0, composed.Width(), composed.Height()));
         return;
     }
+    if (layered && !top->LayeredPicture) {
+        // The window's own painting leaves alpha undefined; its opacity is the constant one.
+        TBitmap32 opaque;
+        opaque.SetSize(s->Width(), s->Height());
+        for (Integer y = 0; y < s->Height(); ++y) {
+            const uint32_t* a = s->ScanLine(y);
+            uint32_t* b = opaque.ScanLine(y);
+            for (Integer x = 0; x < s->Width(); ++x)
+                b[x] = a[x] | 0xFF000000u;
+        }
+        TRect d = dirty;
+        if (!IntersectRect(d, d, s->BoundsRect())) return;
+        Backend()->Present(top->Native, opaque.Bits(), opaque.Width(), opaque.Height(), opaque.Width(), d);
+        return;
+    }
     if (top->NativeFrame) {
         TRect c = top->Client;
         if (!IntersectRect(c, c, s->BoundsRect())) return;
@@ -2216,6 +2231,17 @@ private:
 TWindowPump GPump;
 } // namespace
 
+int NativeHitTest(TNativeWindow N, TPoint P) {
+    TWnd* w = FromNative(N);
+    if (!w) return int(HTCLIENT);
+    TRect nr = NativeRect(w);
+    TPoint screen{nr.Left + P.X, nr.Top + P.Y};
+    LRESULT hit = HTNOWHERE;
+    if (!HitWindow(w, screen, hit)) return int(HTNOWHERE);
+    return int(hit);
+}
+
 void InstallWindowPump() {
     if (MessagePump() != &GPump) SetMessagePump(&GPump);
+    if (!Backend()->OnHitTest) Backend()->OnHitTest = NativeHitTest;
 }

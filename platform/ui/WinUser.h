@@ -351,6 +351,9 @@ UINT GetDpiForWindow(HWND Wnd);
 
 // Turns one backend event into window messages.
 void DispatchBackendEvent(const TBackendEvent& Event);
+// The hit code (HT*) of the point P of a native window's shown rectangle, asked by backends that
+// let the display move and size borderless windows.
+int NativeHitTest(TNativeWindow N, TPoint P);
 // Installs the framework's message pump (the backend's waits and events, painting when the queue
 // runs dry). Called once the first window exists; safe to call again.
 void InstallWindowPump();

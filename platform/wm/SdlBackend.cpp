@@ -1,0 +1,687 @@
+#include "platform/wm/SdlBackend.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UITypes.h"
+#include "platform/ui/WinUser.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+
+namespace {
+
+// The few Xlib calls the backend needs, looked up at run time from the library SDL itself loads,
+// so the program links no X library of its own.
+struct TXlib {
+    void* Lib = nullptr;
+    void* (*OpenDisplay)(const char*) = nullptr;
+    int (*CloseDisplay)(void*) = nullptr;
+    char* (*ResourceManagerString)(void*) = nullptr;
+    unsigned long (*InternAtom)(void*, const char*, int) = nullptr;
+    unsigned long (*GetSelectionOwner)(void*, unsigned long) = nullptr;
+    int (*DefaultScreen)(void*) = nullptr;
+    int (*XkbGetAutoRepeatRate)(void*, unsigned int, unsigned int*, unsigned int*) = nullptr;
+    int (*MatchVisualInfo)(void*, int, int, int, void*) = nullptr;
+
+    bool Load() {
+        Lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!Lib) return false;
+        OpenDisplay = reinterpret_cast<decltype(OpenDisplay)>(dlsym(Lib, "XOpenDisplay"));
+        CloseDisplay = reinterpret_cast<decltype(CloseDisplay)>(dlsym(Lib, "XCloseDisplay"));
+        ResourceManagerString =
+            reinterpret_cast<decltype(ResourceManagerString)>(dlsym(Lib, "XResourceManagerString"));
+        InternAtom = reinterpret_cast<decltype(InternAtom)>(dlsym(Lib, "XInternAtom"));
+        GetSelectionOwner = reinterpret_cast<decltype(GetSelectionOwner)>(dlsym(Lib, "XGetSelectionOwner"));
+        DefaultScreen = reinterpret_cast<decltype(DefaultScreen)>(dlsym(Lib, "XDefaultScreen"));
+        XkbGetAutoRepeatRate =
+            reinterpret_cast<decltype(XkbGetAutoRepeatRate)>(dlsym(Lib, "XkbGetAutoRepeatRate"));
+        MatchVisualInfo = reinterpret_cast<decltype(MatchVisualInfo)>(dlsym(Lib, "XMatchVisualInfo"));
+        return OpenDisplay && CloseDisplay;
+    }
+};
+
+// Xlib's XVisualInfo, as far as we read it.
+struct TXVisualInfo {
+    void* visual;
+    unsigned long visualid;
+    int screen;
+    int depth;
+    int c_class;
+    unsigned long red_mask, green_mask, blue_mask;
+    int colormap_size;
+    int bits_per_rgb;
+};
+
+struct TDisplayFacts {
+    int Dpi = 0;
+    bool Compositor = false;
+    bool WindowManager = false;
+    bool HaveRepeat = false;
+    unsigned RepeatDelayMs = 0, RepeatIntervalMs = 0;
+    unsigned long ArgbVisual = 0;
+};
+
+TDisplayFacts ReadDisplayFacts() {
+    TDisplayFacts f;
+    TXlib x;
+    if (!x.Load()) return f;
+    void* d = x.OpenDisplay(nullptr);
+    if (!d) {
+        dlclose(x.Lib);
+        return f;
+    }
+    if (x.ResourceManagerString)
+        if (const char* res = x.ResourceManagerString(d)) {
+            const char* p = std::strstr(res, "Xft.dpi:");
+            if (p) f.Dpi = int(std::lround(std::atof(p + 8)));
+        }
+    if (x.InternAtom && x.GetSelectionOwner && x.DefaultScreen) {
+        std::string cm = "_NET_WM_CM_S" + std::to_string(x.DefaultScreen(d));
+        f.Compositor = x.GetSelectionOwner(d, x.InternAtom(d, cm.c_str(), 0)) != 0;
+        std::string wm = "WM_S" + std::to_string(x.DefaultScreen(d));
+        f.WindowManager = x.GetSelectionOwner(d, x.InternAtom(d, wm.c_str(), 0)) != 0;
+    }
+    if (f.Compositor && x.MatchVisualInfo && x.DefaultScreen) {
+        TXVisualInfo vi{};
+        if (x.MatchVisualInfo(d, x.DefaultScreen(d), 32, 4 /* TrueColor */, &vi)) f.ArgbVisual = vi.visualid;
+    }
+    if (x.XkbGetAutoRepeatRate) {
+        unsigned delay = 0, interval = 0;
+        if (x.XkbGetAutoRepeatRate(d, 0x0100 /* XkbUseCoreKbd */, &delay, &interval) && interval > 0) {
+            f.HaveRepeat = true;
+            f.RepeatDelayMs = delay;
+            f.RepeatIntervalMs = interval;
+        }
+    }
+    x.CloseDisplay(d);
+    dlclose(x.Lib);
+    return f;
+}
+
+Word VirtualKey(SDL_Keycode k, SDL_Scancode sc) {
+    if (k >= SDLK_a && k <= SDLK_z) return Word('A' + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return Word('0' + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return Word(VK_F1 + (k - SDLK_F1));
+    switch (k) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_MENU;
+    case SDLK_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDLK_MENU:
+    case SDLK_APPLICATION:
+        return VK_APPS;
+    case SDLK_MINUS:
+        return VK_OEM_MINUS;
+    case SDLK_EQUALS:
+        return VK_OEM_PLUS;
+    case SDLK_COMMA:
+        return VK_OEM_COMMA;
+    case SDLK_PERIOD:
+        return VK_OEM_PERIOD;
+    default:
+        break;
+    }
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
+        return Word(VK_NUMPAD1 + (sc - SDL_SCANCODE_KP_1));
+    if (sc == SDL_SCANCODE_KP_0) return VK_NUMPAD0;
+    return 0;
+}
+
+Cardinal Mods(Uint16 m) {
+    Cardinal s = 0;
+    if (m & KMOD_SHIFT) s |= bsShift;
+    if (m & KMOD_CTRL) s |= bsCtrl;
+    if (m & KMOD_ALT) s |= bsAlt;
+    return s;
+}
+
+Cardinal Buttons(Uint32 b) {
+    Cardinal s = 0;
+    if (b & SDL_BUTTON_LMASK) s |= bsLeftButton;
+    if (b & SDL_BUTTON_RMASK) s |= bsRightButton;
+    if (b & SDL_BUTTON_MMASK) s |= bsMiddleButton;
+    return s;
+}
+
+SDL_SystemCursor SystemCursor(int c) {
+    switch (c) {
+    case crIBeam:
+        return SDL_SYSTEM_CURSOR_IBEAM;
+    case crHandPoint:
+        return SDL_SYSTEM_CURSOR_HAND;
+    case crSizeNS:
+        return SDL_SYSTEM_CURSOR_SIZENS;
+    case crSizeWE:
+        return SDL_SYSTEM_CURSOR_SIZEWE;
+    case crSizeNWSE:
+        return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case crSizeNESW:
+        return SDL_SYSTEM_CURSOR_SIZENESW;
+    case crSizeAll:
+        return SDL_SYSTEM_CURSOR_SIZEALL;
+    case crHourGlass:
+        return SDL_SYSTEM_CURSOR_WAIT;
+    case crAppStart:
+        return SDL_SYSTEM_CURSOR_WAITARROW;
+    case crCross:
+        return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case crNo:
+        return SDL_SYSTEM_CURSOR_NO;
+    default:
+        return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+SDL_HitTestResult HitTestCallback(SDL_Window* win, const SDL_Point* area, void* data) {
+    auto* self = static_cast<TSdlBackend*>(data);
+    auto id = reinterpret_cast<TNativeWindow>(SDL_GetWindowData(win, "tolvix.id"));
+    if (!self->OnHitTest || !id) return SDL_HITTEST_NORMAL;
+    switch (self->OnHitTest(id, {area->x, area->y})) {
+    case HTCAPTION:
+        return SDL_HITTEST_DRAGGABLE;
+    case HTLEFT:
+        return SDL_HITTEST_RESIZE_LEFT;
+    case HTRIGHT:
+        return SDL_HITTEST_RESIZE_RIGHT;
+    case HTTOP:
+        return SDL_HITTEST_RESIZE_TOP;
+    case HTBOTTOM:
+        return SDL_HITTEST_RESIZE_BOTTOM;
+    case HTTOPLEFT:
+        return SDL_HITTEST_RESIZE_TOPLEFT;
+    case HTTOPRIGHT:
+        return SDL_HITTEST_RESIZE_TOPRIGHT;
+    case HTBOTTOMLEFT:
+        return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+    case HTBOTTOMRIGHT:
+        return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+    default:
+        return SDL_HITTEST_NORMAL;
+    }
+}
+
+} // namespace
+
+TSdlBackend::TSdlBackend() {
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw EOSError(String("SDL: ") + SDL_GetError());
+    FWakeEvent = SDL_RegisterEvents(1);
+    TDisplayFacts f = ReadDisplayFacts();
+    // Per-pixel alpha needs both a compositor and a 32-bit visual for the windows that use it.
+    FCompositor = f.Compositor && f.ArgbVisual != 0;
+    FArgbVisual = f.ArgbVisual;
+    FWindowManager = f.WindowManager;
+    FDpi = f.Dpi > 0 ? f.Dpi : 96;
+    if (const char* d = std::getenv("TOLVIX_DPI")) {
+        int v = std::atoi(d);
+        if (v >= 48 && v <= 960) FDpi = v;
+    }
+    if (f.HaveRepeat) {
+        // The system settings' steps: delay 250 ms per step from 250 ms; speed 0..31 for about
+        // 2.5 to 30 repeats a second.
+        FRepeatDelay = std::clamp(int(std::lround((double(f.RepeatDelayMs) - 250.0) / 250.0)), 0, 3);
+        double perSecond = 1000.0 / f.RepeatIntervalMs;
+        FRepeatSpeed = std::clamp(int(std::lround((perSecond - 2.5) * 31.0 / 27.5)), 0, 31);
+    }
+    SDL_StopTextInput();
+}
+
+TSdlBackend::~TSdlBackend() {
+    for (auto& [id, w] : FWins)
+        if (w.Window) SDL_DestroyWindow(w.Window);
+    FWins.clear();
+    for (auto& [k, c] : FCursors)
+        SDL_FreeCursor(c);
+    SDL_Quit();
+}
+
+TSdlBackend::TWin* TSdlBackend::Find(TNativeWindow W) {
+    auto it = FWins.find(W);
+    return it == FWins.end() ? nullptr : &it->second;
+}
+
+TNativeWindow TSdlBackend::FromSdlId(uint32_t Id) const {
+    for (auto& [id, w] : FWins)
+        if (w.Window && SDL_GetWindowID(w.Window) == Id) return id;
+    return 0;
+}
+
+TNativeWindow TSdlBackend::CreateNativeWindow(const TNativeWindowSpec& Spec) {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!Spec.NativeFrame) flags |= SDL_WINDOW_BORDERLESS;
+    if (Spec.NativeFrame && Spec.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (Spec.TopMost || Spec.Popup) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (Spec.Popup || !Spec.Taskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    if (Spec.Popup) flags |= SDL_WINDOW_POPUP_MENU;
+    TRect b = Spec.Bounds;
+    bool argb = Spec.Layered && FCompositor;
+    if (argb) SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(FArgbVisual).c_str());
+    SDL_Window* win = SDL_CreateWindow(Spec.Title.c_str(), b.Left, b.Top, std::max(1, b.Width()),
+                                       std::max(1, b.Height()), flags);
+    if (argb) SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, "");
+    if (!win) throw EOSError(String("SDL: ") + SDL_GetError());
+    TNativeWindow id = FNextId++;
+    SDL_SetWindowData(win, "tolvix.id", reinterpret_cast<void*>(id));
+    // A window that draws its own frame lets the display move and size it where it says so.
+    if (!Spec.NativeFrame && !Spec.Popup) SDL_SetWindowHitTest(win, HitTestCallback, this);
+    TWin& w = FWins[id];
+    w.Window = win;
+    w.Spec = Spec;
+    return id;
+}
+
+void TSdlBackend::DestroyNativeWindow(TNativeWindow W) {
+    TWin* w = Find(W);
+    if (!w) return;
+    if (w->Window) SDL_DestroyWindow(w->Window);
+    FWins.erase(W);
+}
+
+void TSdlBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate) {
+    TWin* w = Find(W);
+    if (!w) return;
+    w->Visible = Visible;
+    if (Visible) {
+        SDL_ShowWindow(w->Window);
+        if (Activate && !w->Spec.Popup) SDL_RaiseWindow(w->Window);
+    } else {
+        SDL_HideWindow(w->Window);
+    }
+}
+
+void TSdlBackend::SetNativeBounds(TNativeWindow W, const TRect& B) {
+    TWin* w = Find(W);
+    if (!w) return;
+    w->Spec.Bounds = B;
+    SDL_SetWindowPosition(w->Window, B.Left, B.Top);
+    SDL_SetWindowSize(w->Window, std::max(1, B.Width()), std::max(1, B.Height()));
+}
+
+void TSdlBackend::SetNativeTitle(TNativeWindow W, const String& Title) {
+    if (TWin* w = Find(W)) SDL_SetWindowTitle(w->Window, Title.c_str());
+}
+
+void TSdlBackend::SetNativeTopMost(TNativeWindow W, bool TopMost) {
+    if (TWin* w = Find(W)) SDL_SetWindowAlwaysOnTop(w->Window, TopMost ? SDL_TRUE : SDL_FALSE);
+}
+
+void TSdlBackend::RaiseNativeWindow(TNativeWindow W) {
+    TWin* w = Find(W);
+    if (w && w->Visible && !w->Spec.Popup) SDL_RaiseWindow(w->Window);
+}
+
+void TSdlBackend::SetNativeState(TNativeWindow W, TNativeState State) {
+    TWin* w = Find(W);
+    if (!w) return;
+    switch (State) {
+    case TNativeState::nsMinimized:
+        SDL_MinimizeWindow(w->Window);
+        break;
+    case TNativeState::nsMaximized:
+        // The size comes from our own maximise; the display is only told the state.
+        break;
+    case TNativeState::nsNormal:
+        if (SDL_GetWindowFlags(w->Window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w->Window);
+        break;
+    }
+}
+
+void TSdlBackend::SetNativeOpacity(TNativeWindow W, Byte Opacity) {
+    if (TWin* w = Find(W)) SDL_SetWindowOpacity(w->Window, Opacity / 255.0f);
+}
+
+void TSdlBackend::Present(TNativeWindow W, const uint32_t* Pixels, int Width, int Height, int Stride,
+                          const TRect& Dirty) {
+    TWin* w = Find(W);
+    if (!w || !Pixels) return;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w->Window, &ww, &wh);
+    if (ww != Width || wh != Height) {
+        SDL_SetWindowSize(w->Window, Width, Height);
+    }
+    SDL_Surface* s = SDL_GetWindowSurface(w->Window);
+    if (!s) return;
+    int cw = std::min(Width, s->w), ch = std::min(Height, s->h);
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    if (s->format->Amask != 0) {
+        // A 32-bit visual under a compositor takes premultiplied colour.
+        for (int y = 0; y < ch; ++y) {
+            const uint32_t* src = Pixels + size_t(y) * Stride;
+            auto* dst = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch);
+            for (int x = 0; x < cw; ++x) {
+                uint32_t p = src[x], a = p >> 24;
+                uint32_t r = (((p >> 16) & 0xFF) * a + 127) / 255, g = (((p >> 8) & 0xFF) * a + 127) / 255,
+                         b = ((p & 0xFF) * a + 127) / 255;
+                dst[x] = SDL_MapRGBA(s->format, Uint8(r), Uint8(g), Uint8(b), Uint8(a));
+            }
+        }
+    } else if (s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000 &&
+               s->format->Bmask == 0x000000FF) {
+        for (int y = 0; y < ch; ++y)
+            std::memcpy(static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch, Pixels + size_t(y) * Stride,
+                        size_t(cw) * 4);
+    } else {
+        SDL_ConvertPixels(cw, ch, SDL_PIXELFORMAT_ARGB8888, Pixels, Stride * 4, s->format->format, s->pixels,
+                          s->pitch);
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    TRect d = Dirty;
+    IntersectRect(d, d, Rect(0, 0, cw, ch));
+    SDL_Rect r{d.Left, d.Top, d.Width(), d.Height()};
+    if (r.w > 0 && r.h > 0)
+        SDL_UpdateWindowSurfaceRects(w->Window, &r, 1);
+    else
+        SDL_UpdateWindowSurface(w->Window);
+}
+
+bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(E);
+    Out = TBackendEvent{};
+    auto screenPos = [&](uint32_t winId, int x, int y) {
+        TNativeWindow id = FromSdlId(winId);
+        Out.Window = id;
+        int wx = 0, wy = 0;
+        if (TWin* w = Find(id)) SDL_GetWindowPosition(w->Window, &wx, &wy);
+        Out.ScreenPos = {wx + x, wy + y};
+    };
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+        Out.Kind = TBackendEventKind::MouseMove;
+        screenPos(e.motion.windowID, e.motion.x, e.motion.y);
+        Out.Shift = Mods(SDL_GetModState()) | Buttons(e.motion.state);
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        Out.Kind = e.type == SDL_MOUSEBUTTONDOWN ? TBackendEventKind::MouseDown : TBackendEventKind::MouseUp;
+        screenPos(e.button.windowID, e.button.x, e.button.y);
+        Out.Button = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
+        if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT &&
+            e.button.button != SDL_BUTTON_MIDDLE)
+            return false;
+        Out.Clicks = e.button.clicks;
+        Out.Shift = Mods(SDL_GetModState());
+        return true;
+    case SDL_MOUSEWHEEL: {
+        Out.Kind = TBackendEventKind::MouseWheel;
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        Out.ScreenPos = {x, y};
+        Out.Window = FromSdlId(e.wheel.windowID);
+        int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        Out.WheelDelta = dy * WHEEL_DELTA;
+        Out.Shift = Mods(SDL_GetModState());
+        return dy != 0;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        Out.Kind = e.type == SDL_KEYDOWN ? TBackendEventKind::KeyDown : TBackendEventKind::KeyUp;
+        Out.Key = VirtualKey(e.key.keysym.sym, e.key.keysym.scancode);
+        Out.Repeat = e.key.repeat != 0;
+        Out.Shift = Mods(e.key.keysym.mod);
+        Out.Window = FromSdlId(e.key.windowID);
+        return Out.Key != 0;
+    case SDL_TEXTINPUT:
+        Out.Kind = TBackendEventKind::TextInput;
+        Out.Text = e.text.text;
+        return !Out.Text.empty();
+    case SDL_TEXTEDITING:
+        Out.Kind = TBackendEventKind::TextEditing;
+        Out.Text = e.edit.text;
+        Out.Cursor = e.edit.start;
+        Out.SelLength = e.edit.length;
+        return true;
+    case SDL_WINDOWEVENT: {
+        Out.Window = FromSdlId(e.window.windowID);
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Out.Kind = TBackendEventKind::CloseRequest;
+            return true;
+        case SDL_WINDOWEVENT_MOVED:
+            Out.Kind = TBackendEventKind::Moved;
+            Out.Pos = {e.window.data1, e.window.data2};
+            if (TWin* w = Find(Out.Window))
+                w->Spec.Bounds =
+                    Bounds(Out.Pos.X, Out.Pos.Y, w->Spec.Bounds.Width(), w->Spec.Bounds.Height());
+            return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Out.Kind = TBackendEventKind::Resized;
+            Out.Size = {e.window.data1, e.window.data2};
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            Out.Kind = TBackendEventKind::Exposed;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Out.Kind = TBackendEventKind::FocusIn;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Out.Kind = TBackendEventKind::FocusOut;
+            return true;
+        case SDL_WINDOWEVENT_LEAVE: {
+            Out.Kind = TBackendEventKind::MouseLeave;
+            int x = 0, y = 0;
+            SDL_GetGlobalMouseState(&x, &y);
+            Out.ScreenPos = {x, y};
+            return true;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Out.Kind = TBackendEventKind::StateChanged;
+            Out.State = TNativeState::nsMinimized;
+            return true;
+        case SDL_WINDOWEVENT_RESTORED:
+            Out.Kind = TBackendEventKind::StateChanged;
+            Out.State = TNativeState::nsNormal;
+            return true;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            Out.Kind = TBackendEventKind::DisplayChanged;
+            return true;
+        default:
+            return false;
+        }
+    }
+    case SDL_DISPLAYEVENT:
+        Out.Kind = TBackendEventKind::DisplayChanged;
+        return true;
+    case SDL_QUIT:
+        Out.Kind = TBackendEventKind::Quit;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TSdlBackend::WaitEvent(TBackendEvent& Event, uint32_t TimeoutMs) {
+    SDL_Event e;
+    int timeout = TimeoutMs >= 0x7FFFFFFFu ? -1 : int(TimeoutMs);
+    // A wait may bring events we do not pass on (wake-ups, unknown ones): look again without
+    // waiting until one we pass on or none is left.
+    bool got = timeout == 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, timeout) != 0;
+    while (got) {
+        if (e.type != FWakeEvent && Translate(&e, Event)) return true;
+        got = SDL_PollEvent(&e) != 0;
+    }
+    return false;
+}
+
+void TSdlBackend::Wake() {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = FWakeEvent;
+    SDL_PushEvent(&e);
+}
+
+void TSdlBackend::SetCursorShape(int Cursor) {
+    if (Cursor == crNone) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_SystemCursor sc = SystemCursor(Cursor);
+    SDL_Cursor*& c = FCursors[int(sc)];
+    if (!c) c = SDL_CreateSystemCursor(sc);
+    if (c) SDL_SetCursor(c);
+}
+
+void TSdlBackend::CaptureMouse(bool Capture) {
+    SDL_CaptureMouse(Capture ? SDL_TRUE : SDL_FALSE);
+}
+
+TPoint TSdlBackend::GetMousePos() {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return {x, y};
+}
+
+void TSdlBackend::StartTextInput(TNativeWindow W, const TRect& CaretRect) {
+    int wx = 0, wy = 0;
+    if (TWin* w = Find(W)) SDL_GetWindowPosition(w->Window, &wx, &wy);
+    SDL_Rect r{CaretRect.Left - wx, CaretRect.Top - wy, CaretRect.Width(), CaretRect.Height()};
+    SDL_SetTextInputRect(&r);
+    if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+}
+
+void TSdlBackend::StopTextInput() {
+    if (SDL_IsTextInputActive()) SDL_StopTextInput();
+}
+
+String TSdlBackend::GetClipboardText() {
+    char* t = SDL_GetClipboardText();
+    String s = t ? t : "";
+    SDL_free(t);
+    return s;
+}
+
+void TSdlBackend::SetClipboardText(const String& Text) {
+    SDL_SetClipboardText(Text.c_str());
+}
+bool TSdlBackend::HasClipboardText() {
+    return SDL_HasClipboardText() == SDL_TRUE;
+}
+
+std::vector<TMonitorSpec> TSdlBackend::Monitors() {
+    std::vector<TMonitorSpec> m;
+    int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect b, u;
+        if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+        if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
+        TMonitorSpec s;
+        s.Bounds = Bounds(b.x, b.y, b.w, b.h);
+        s.WorkArea = Bounds(u.x, u.y, u.w, u.h);
+        s.PixelsPerInch = FDpi;
+        s.Primary = i == 0;
+        m.push_back(s);
+    }
+    return m;
+}
+
+void TSdlBackend::KeyboardRepeat(int& Delay, int& Speed) {
+    Delay = FRepeatDelay;
+    Speed = FRepeatSpeed;
+}
+
+int TSdlBackend::ShowDialog(const TDialogSpec& Spec) {
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < Spec.Buttons.size(); ++i) {
+        const auto& b = Spec.Buttons[i];
+        Uint32 f = 0;
+        if (b.Default) f |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (b.Escape) f |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        buttons.push_back({f, int(i), b.Caption.c_str()});
+    }
+    SDL_MessageBoxData d{};
+    switch (Spec.Kind) {
+    case TDialogKind::dkError:
+        d.flags = SDL_MESSAGEBOX_ERROR;
+        break;
+    case TDialogKind::dkWarning:
+        d.flags = SDL_MESSAGEBOX_WARNING;
+        break;
+    default:
+        d.flags = SDL_MESSAGEBOX_INFORMATION;
+        break;
+    }
+    d.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    TWin* owner = Find(Spec.Owner);
+    d.window = owner ? owner->Window : nullptr;
+    d.title = Spec.Title.c_str();
+    d.message = Spec.Text.c_str();
+    d.numbuttons = int(buttons.size());
+    d.buttons = buttons.data();
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&d, &chosen) != 0) chosen = -1;
+    if (chosen >= 0 && size_t(chosen) < Spec.Buttons.size()) return Spec.Buttons[size_t(chosen)].Result;
+    for (const auto& b : Spec.Buttons)
+        if (b.Escape) return b.Result;
+    return Spec.Buttons.empty() ? 0 : Spec.Buttons.back().Result;
+}
+
+bool TSdlBackend::InputQuery(const String& Title, const String& Prompt, String& Value) {
+    // SDL has no text box of its own; the program asks nothing that needs one.
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+String InstallWindowSystem() {
+    const char* headless = std::getenv("TOLVIX_HEADLESS");
+    const char* display = std::getenv("DISPLAY");
+    if ((!headless || !*headless) && display && *display) {
+        try {
+            auto sdl = std::make_unique<TSdlBackend>();
+            TSdlBackend* raw = sdl.get();
+            SetBackend(std::move(sdl));
+            return raw->Name();
+        } catch (const std::exception&) {
+        }
+    }
+    SetBackend(std::make_unique<THeadlessBackend>());
+    return Backend()->Name();
+}

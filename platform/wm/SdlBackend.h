@@ -1,0 +1,83 @@
+#pragma once
+// The SDL2 backend on X11: one native window per top-level window of ours. Forms with the
+// display's frame get it; the others are borderless and let the display move and size them through
+// SDL's hit-test callback. Popups are borderless, top-most and skip the taskbar. Keyboard input is
+// handed up as it comes: which of our windows it is for is decided by our own focus model.
+
+#include "platform/ui/Backend.h"
+
+#include <map>
+#include <memory>
+
+struct SDL_Window;
+struct SDL_Cursor;
+
+class TSdlBackend : public TWindowBackend {
+public:
+    // Throws EOSError when SDL cannot open the display.
+    TSdlBackend();
+    ~TSdlBackend() override;
+
+    String Name() const override { return "sdl2"; }
+
+    TNativeWindow CreateNativeWindow(const TNativeWindowSpec& Spec) override;
+    void DestroyNativeWindow(TNativeWindow W) override;
+    void ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate) override;
+    void SetNativeBounds(TNativeWindow W, const TRect& Bounds) override;
+    void SetNativeTitle(TNativeWindow W, const String& Title) override;
+    void SetNativeTopMost(TNativeWindow W, bool TopMost) override;
+    void RaiseNativeWindow(TNativeWindow W) override;
+    void SetNativeState(TNativeWindow W, TNativeState State) override;
+    void SetNativeOpacity(TNativeWindow W, Byte Opacity) override;
+    void Present(TNativeWindow W, const uint32_t* Pixels, int Width, int Height, int Stride,
+                 const TRect& Dirty) override;
+    bool PerPixelAlphaAvailable() const override { return FCompositor; }
+    bool DisplayMovesFramedWindows() const override { return FWindowManager; }
+
+    bool WaitEvent(TBackendEvent& Event, uint32_t TimeoutMs) override;
+    void Wake() override;
+
+    void SetCursorShape(int Cursor) override;
+    void CaptureMouse(bool Capture) override;
+    TPoint GetMousePos() override;
+
+    void StartTextInput(TNativeWindow W, const TRect& CaretRect) override;
+    void StopTextInput() override;
+
+    String GetClipboardText() override;
+    void SetClipboardText(const String& Text) override;
+    bool HasClipboardText() override;
+
+    std::vector<TMonitorSpec> Monitors() override;
+    void KeyboardRepeat(int& Delay, int& Speed) override;
+
+    int ShowDialog(const TDialogSpec& Spec) override;
+    bool InputQuery(const String& Title, const String& Prompt, String& Value) override;
+
+    // The display's density: TOLVIX_DPI, else Xft.dpi, else 96.
+    int DisplayDpi() const { return FDpi; }
+
+private:
+    struct TWin {
+        SDL_Window* Window = nullptr;
+        TNativeWindowSpec Spec;
+        bool Visible = false;
+    };
+    TWin* Find(TNativeWindow W);
+    TNativeWindow FromSdlId(uint32_t Id) const;
+    bool Translate(const void* SdlEvent, TBackendEvent& Out);
+
+    std::map<TNativeWindow, TWin> FWins;
+    TNativeWindow FNextId = 1;
+    std::map<int, SDL_Cursor*> FCursors;
+    uint32_t FWakeEvent = 0;
+    bool FCompositor = false;
+    bool FWindowManager = false;
+    int FDpi = 96;
+    int FRepeatDelay = 1, FRepeatSpeed = 31;
+    unsigned long FArgbVisual = 0;
+};
+
+// Chooses the backend once at start: SDL2 when a display is there (DISPLAY set and
+// TOLVIX_HEADLESS not), else the headless one. Answers the backend's name.
+String InstallWindowSystem();
