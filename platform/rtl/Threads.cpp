@@ -167,6 +167,8 @@ void NotifyQueueWaiters() {
 } // namespace
 
 bool CheckSynchronize(Cardinal TimeoutMs) {
+    // Calls meant for the UI thread must never run anywhere else.
+    if (!IsMainThread()) throw EThread("CheckSynchronize called from a thread other than the main thread");
     TMainQueue& q = Q();
     if (TimeoutMs != 0 && !HasPendingCalls())
         WaitQueue(TimeoutMs, [](TMainQueue& qq) { return !qq.Calls.empty(); });

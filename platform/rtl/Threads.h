@@ -183,9 +183,9 @@ struct TPostedMessage {
     DWORD Time = 0;
 };
 
-// Runs every call waiting in the call lane (also those added meanwhile) on the calling thread,
-// which should be the UI thread; when the lane is empty, first waits up to TimeoutMs for one.
-// Answers whether anything ran. Posted messages are not touched.
+// Runs every call waiting in the call lane (also those added meanwhile) on the main thread (EThread
+// anywhere else); when the lane is empty, first waits up to TimeoutMs for one. Answers whether
+// anything ran. Posted messages are not touched.
 bool CheckSynchronize(Cardinal TimeoutMs = 0);
 
 // The hook a waiting main thread installs (the message loop's backend); called after every push, on

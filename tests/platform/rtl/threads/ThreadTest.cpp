@@ -226,6 +226,18 @@ TEST(ThreadTest, MisuseRaisesEThread) {
     };
     EXPECT_THROW(TRunning(), EThread) << "a base constructor cannot start a derived thread";
 
+    bool Raised = false;
+    TLambdaThread Pumper([&](TLambdaThread&) {
+        try {
+            CheckSynchronize();
+        } catch (const EThread&) {
+            Raised = true;
+        }
+    });
+    Pumper.Start();
+    Pumper.WaitFor();
+    EXPECT_TRUE(Raised) << "only the main thread may run the main thread's calls";
+
     std::atomic<bool> Stop{false};
     auto* Free = new TLambdaThread([&](TLambdaThread&) {
         while (!Stop)
