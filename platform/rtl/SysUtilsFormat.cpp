@@ -915,6 +915,12 @@ const Int64 kEpochOffset = 25569; // 1970-01-01 as a TDateTime
 // Splits into whole days and the time of day; negative values keep their time as a positive
 // fraction (-1.25 is 29 December 1899, 06:00).
 void SplitDateTime(TDateTime v, Int64& days, double& frac) {
+    // Far outside the years 1 to 9999 (or not a number) there is no date to split.
+    if (!(std::fabs(v) < 1e8)) {
+        days = 0;
+        frac = 0;
+        return;
+    }
     double ip;
     frac = std::fabs(std::modf(v, &ip));
     days = static_cast<Int64>(ip);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -140,6 +141,11 @@ TEST(Dates, EncodeDecodeAgainstKnownDays) {
     EXPECT_EQ((std::tuple{y, m, d}), (std::tuple<Word, Word, Word>{2026, 12, 24}));
     DecodeDate(-1.25, y, m, d);
     EXPECT_EQ((std::tuple{y, m, d}), (std::tuple<Word, Word, Word>{1899, 12, 29}));
+    // Values no calendar holds read as the zero date instead of undefined arithmetic.
+    for (double bad : {1e300, -1e300, std::nan("")}) {
+        DecodeDate(bad, y, m, d);
+        EXPECT_EQ((std::tuple{y, m, d}), (std::tuple<Word, Word, Word>{1899, 12, 30}));
+    }
     EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
     EXPECT_THROW(EncodeDate(2024, 13, 1), EConvertError);
     EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 24)), 5); // a Thursday
