@@ -155,6 +155,9 @@ public:
     void Textout(TRect& DstRect, Cardinal Flags, const String& Text) {
         Canvas().DrawText(DstRect, Flags, Text);
     }
+    void Textout(const TRect& DstRect, Cardinal Flags, const String& Text) {
+        Canvas().DrawText(DstRect, Flags, Text);
+    }
     Integer TextWidth(const String& Text) { return Canvas().TextWidth(Text); }
     Integer TextHeight(const String& Text) { return Canvas().TextHeight(Text); }
     TSize TextExtent(const String& Text) { return Canvas().TextExtent(Text); }
