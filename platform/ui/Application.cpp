@@ -7,10 +7,6 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
 TApplication::~TApplication() = default;
 
-bool TApplication::ProcessMessage(TMsg& Msg) {
-    return ProcessMessageUntil(Msg, UINT64_MAX);
-}
-
 bool TApplication::ProcessMessageUntil(TMsg& Msg, UInt64 TimerLimitMs) {
     if (!PeekMessageUntil(Msg, nullptr, 0, 0, PM_REMOVE, TimerLimitMs)) return false;
     if (Msg.message == WM_QUIT) {

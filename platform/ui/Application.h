@@ -7,6 +7,7 @@
 #include "platform/ui/Windows.h"
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <functional>
 
@@ -49,9 +50,12 @@ public:
 
 protected:
     // One message: true when there was one (WM_QUIT sets Terminated).
-    virtual bool ProcessMessage(TMsg& Msg);
-    // The same, taking only timers due by TimerLimitMs (see PeekMessageUntil).
+    bool ProcessMessage(TMsg& Msg) { return ProcessMessageUntil(Msg, UINT64_MAX); }
+    // The same, taking only timers due by TimerLimitMs (see PeekMessageUntil). A retrieved message
+    // goes to OnMessage, then IsPreProcessMessage, then its window.
     virtual bool ProcessMessageUntil(TMsg& Msg, UInt64 TimerLimitMs);
+    // The place for the loop's own interceptions (hints, dialog keys): true swallows the message.
+    virtual bool IsPreProcessMessage(TMsg& Msg) { return false; }
     virtual void Idle(const TMsg& Msg);
 
 private:
