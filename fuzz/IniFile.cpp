@@ -61,10 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         Check(IsValidUtf8(lines[i].data(), lines[i].size()));
 
     // Delimited text must come back as the same lines when nothing in it ends a C string.
-    String comma = lines.CommaText();
-    if (comma.find('\0') == String::npos) {
+    for (bool strict : {false, true}) {
+        lines.SetStrictDelimiter(strict);
+        lines.SetDelimiter(strict ? '|' : ',');
+        String text = lines.DelimitedText();
+        if (text.find('\0') != String::npos) continue;
         TStringList back;
-        back.SetCommaText(comma);
+        back.SetStrictDelimiter(strict);
+        back.SetDelimiter(strict ? '|' : ',');
+        back.SetDelimitedText(text);
         Check(back.Count() == lines.Count());
         for (Integer i = 0; i < back.Count(); ++i)
             Check(back[i] == lines[i]);
