@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -66,20 +65,21 @@ TTimerTable& Timers() {
 
 class TRealTimerClock : public TTimerClock {
 public:
-    UInt64 NowMs() override {
-        timespec ts{};
-        ::clock_gettime(CLOCK_MONOTONIC, &ts);
-        return static_cast<UInt64>(ts.tv_sec) * 1000 + static_cast<UInt64>(ts.tv_nsec) / 1000000;
-    }
+    UInt64 NowMs() override { return GetTickCount64(); } // CLOCK_MONOTONIC
     bool IsReal() const override { return true; }
 };
 
-TRealTimerClock GRealClock;
+// Never destroyed, like the tables: windows and timers may be torn down from static destructors.
+TTimerClock& RealClock() {
+    static TTimerClock* C = new TRealTimerClock;
+    return *C;
+}
+
 std::atomic<TTimerClock*> GClock{nullptr};
 
 TTimerClock& Clock() {
     TTimerClock* C = GClock.load(std::memory_order_acquire);
-    return C ? *C : GRealClock;
+    return C ? *C : RealClock();
 }
 
 void KillTimersOf(HWND Wnd) {
@@ -135,12 +135,16 @@ public:
     void Wake() override { WakeMainThread(); }
 };
 
-TDefaultPump GDefaultPump;
+TMessagePump& DefaultPump() {
+    static TMessagePump* P = new TDefaultPump;
+    return *P;
+}
+
 std::atomic<TMessagePump*> GPump{nullptr};
 
 TMessagePump& Pump() {
     TMessagePump* P = GPump.load(std::memory_order_acquire);
-    return P ? *P : GDefaultPump;
+    return P ? *P : DefaultPump();
 }
 
 void Forget(HWND Wnd) {
@@ -367,13 +371,13 @@ TTimerClock* TimerClock() {
 // ---- the pump ------------------------------------------------------------------------------------------
 
 TMessagePump* SetMessagePump(TMessagePump* NewPump) {
-    if (NewPump == &GDefaultPump) NewPump = nullptr;
+    if (NewPump == &DefaultPump()) NewPump = nullptr;
     TMessagePump* Old = GPump.exchange(NewPump);
     if (NewPump)
         SetWakeMainThread([NewPump] { NewPump->Wake(); });
     else
         SetWakeMainThread(nullptr);
-    return Old ? Old : &GDefaultPump;
+    return Old ? Old : &DefaultPump();
 }
 
 TMessagePump* MessagePump() {
