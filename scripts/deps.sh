@@ -8,7 +8,7 @@ run_pkgs=(
   libsdl2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev
   librsvg2-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev libcurl4-openssl-dev
   libblkid-dev libglib2.0-dev pci.ids xdg-utils
-  fonts-liberation fonts-wine fonts-dejavu fonts-wqy-microhei
+  fonts-liberation fonts-wine fonts-dejavu fonts-wqy-microhei fonts-tlwg-loma-otf
 )
 test_pkgs=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
