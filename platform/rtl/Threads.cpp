@@ -62,10 +62,9 @@ bool QueryPerformanceFrequency(Int64& Frequency) {
 TEvent::TEvent(bool ManualReset, bool InitialState) : FManualReset(ManualReset), FSignaled(InitialState) {}
 
 void TEvent::SetEvent() {
-    {
-        std::lock_guard<std::mutex> L(FMutex);
-        FSignaled = true;
-    }
+    // Notified under the lock: a released waiter may free the event as soon as it returns.
+    std::lock_guard<std::mutex> L(FMutex);
+    FSignaled = true;
     if (FManualReset)
         FCond.notify_all();
     else
@@ -426,8 +425,8 @@ void TThread::ThreadProc() {
         std::lock_guard<std::mutex> L(FLock);
         FNativeHandle = 0;
         FFinished.store(true, std::memory_order_release);
+        FFinishedCond.notify_all();
     }
-    FFinishedCond.notify_all();
     NotifyQueueWaiters();
     GCurrentThread = nullptr;
     if (FreeThread) delete this;

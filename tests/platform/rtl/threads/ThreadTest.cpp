@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -397,6 +398,19 @@ TEST(EventTest, ManualResetReleasesEveryWaiterAutoResetOneAtATime) {
     for (auto& W : Waiters)
         W->WaitFor();
     EXPECT_EQ(Released, 2);
+}
+
+TEST(EventTest, AReleasedWaiterMayFreeTheEventAtOnce) {
+    // The usual hand-off: the waiter owns the event and frees it the moment it is released, while
+    // the setter may still be inside SetEvent. ThreadSanitizer sees it if SetEvent touches the
+    // event after letting the waiter go.
+    for (int i = 0; i < 200; ++i) {
+        auto* E = new TEvent(false, false);
+        std::thread Setter([E] { E->SetEvent(); });
+        ASSERT_EQ(E->WaitFor(10000), wrSignaled);
+        delete E;
+        Setter.join();
+    }
 }
 
 TEST(CriticalSectionTest, IsRecursiveAndExcludesOtherThreads) {
