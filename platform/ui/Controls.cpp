@@ -1104,10 +1104,7 @@ void TWinControl::WMPaint(TMessage& M) {
 
 void TWinControl::WMEraseBkgnd(TMessage& M) {
     HDC dc = reinterpret_cast<HDC>(M.WParam);
-    if (dc && !FControlStyle.Contains(csOpaque) && FColor != clNone) {
-        dc->Brush().SetColor(FColor);
-        dc->FillRect(ClientRect());
-    }
+    if (dc && !FControlStyle.Contains(csOpaque) && FColor != clNone) FillDCRect(dc, ClientRect(), FColor);
     M.Result = 1;
 }
 

@@ -363,7 +363,8 @@ void TCustomForm::CreateParams(TCreateParams& P) {
     P.Y = FTop;
     P.Width = FWidth;
     P.Height = FHeight;
-    P.Style = WS_CLIPSIBLINGS;
+    // Child windows keep their pixels while only the form repaints.
+    P.Style = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     P.ExStyle = 0;
     P.WindowClassStyle = CS_DBLCLKS;
     bool hasMinMax = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -1296,6 +1297,34 @@ Integer ReleaseDC(HWND Wnd, HDC DC) {
     }
     GDCs.erase(it);
     return 1;
+}
+
+void FillDCRect(HDC DC, const TRect& R, TColor Color) {
+    if (!DC || R.IsEmpty() || Color == clNone) return;
+    if (DC->HasClipRegion() && !DC->ClipRegion().Polygons().empty()) {
+        DC->Brush().SetColor(Color);
+        DC->FillRect(R);
+        return;
+    }
+    TBitmap32& bmp = DC->Bitmap();
+    TRect d = R;
+    OffsetRect(d, DC->Origin().X, DC->Origin().Y);
+    if (!IntersectRect(d, d, bmp.BoundsRect())) return;
+    const uint32_t px = Color32(ColorToRGB(Color)) | 0xFF000000u;
+    auto fill = [&](const TRect& r) {
+        TRect a;
+        if (!IntersectRect(a, r, d)) return;
+        // One row by hand, the others copied from it: copies run at memory speed.
+        uint32_t* first = bmp.ScanLine(a.Top) + a.Left;
+        std::fill_n(first, a.Width(), px);
+        for (Integer y = a.Top + 1; y < a.Bottom; ++y)
+            std::memcpy(bmp.ScanLine(y) + a.Left, first, size_t(a.Width()) * 4);
+    };
+    if (!DC->HasClipRegion())
+        fill(bmp.BoundsRect());
+    else
+        for (const TRect& c : DC->ClipRegion().Rects())
+            fill(c);
 }
 
 namespace {

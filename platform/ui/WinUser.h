@@ -8,6 +8,7 @@
 // client coordinates. Every window of one top-level tree paints into that top-level's surface,
 // parents before children; the surface is handed to the backend after each paint pass.
 
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UITypes.h"
@@ -290,6 +291,10 @@ bool EndPaint(HWND Wnd, const TPaintStruct& PS);
 HDC GetDC(HWND Wnd);
 HDC GetWindowDC(HWND Wnd);
 Integer ReleaseDC(HWND Wnd, HDC DC);
+// Fills R (logical coordinates) of a device context with an opaque colour (alpha 255) through its
+// clip: the fast way for the plain rectangles window painting is made of. (The canvas's FillRect
+// keeps the alpha GDI-style and is slower.)
+void FillDCRect(HDC DC, const TRect& R, TColor Color);
 // Runs every pending WM_NCPAINT / WM_ERASEBKGND / WM_PAINT of every window and hands the changed
 // surfaces to the backend. The message pump calls it whenever the queue runs dry.
 void PaintPendingWindows();
