@@ -763,15 +763,16 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
     AHeight = std::max(0, AHeight);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     bool sized = AWidth != FWidth || AHeight != FHeight;
-    if (FHandle && !FInSetBounds) {
-        FInSetBounds = true;
+    if (FHandle) {
+        // The window's answer is what counts: its handlers may have moved it again meanwhile.
         SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-        FInSetBounds = false;
+        UpdateBoundsFromWindow();
+    } else {
+        FLeft = ALeft;
+        FTop = ATop;
+        FWidth = AWidth;
+        FHeight = AHeight;
     }
-    FLeft = ALeft;
-    FTop = ATop;
-    FWidth = AWidth;
-    FHeight = AHeight;
     UpdateAnchorRules();
     RequestAlign();
     if (sized && !FHandle) {

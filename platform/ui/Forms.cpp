@@ -787,17 +787,16 @@ Integer TMonitor::PixelsPerInch() const {
     return GetMonitorInfo(FHandle, mi) ? mi.PixelsPerInch : 96;
 }
 
-TScreen* Screen = nullptr;
-
 TScreen* ScreenObject() {
-    if (!Screen) Screen = new TScreen(nullptr);
-    return Screen;
+    static TScreen* screen = new TScreen(nullptr);
+    return screen;
 }
+
+// Made at start-up, so Screen is usable before any form exists.
+TScreen* Screen = ScreenObject();
 
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
-TScreen::~TScreen() {
-    if (Screen == this) Screen = nullptr;
-}
+TScreen::~TScreen() = default;
 
 Integer TScreen::Width() const {
     return GetSystemMetrics(SM_CXSCREEN);

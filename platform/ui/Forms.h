@@ -229,7 +229,7 @@ private:
     std::vector<std::unique_ptr<TMonitor>> FMonitors;
 };
 
-// Created on first use; the program's one screen object.
+// The program's one screen object, made at start-up.
 extern TScreen* Screen;
 TScreen* ScreenObject();
 
