@@ -117,7 +117,8 @@ private:
     std::atomic<UInt64> FNow;
 };
 
-// Installs the timer clock (nullptr: the real clock again); answers the previous one. Not owned.
+// Installs the timer clock (nullptr: the real clock again); answers the previous one (nullptr for
+// the real clock), so SetTimerClock(Old) restores it. Not owned.
 // Timers keep their due times across a swap, so swap while none runs.
 TTimerClock* SetTimerClock(TTimerClock* Clock);
 TTimerClock* TimerClock();

@@ -34,7 +34,7 @@ protected:
         DeallocateHWnd(Wnd);
         DrainQueue();
         Application->OnException = nullptr;
-        SetTimerClock(FOldClock == TimerClock() ? nullptr : FOldClock);
+        SetTimerClock(FOldClock);
     }
     // Steps the clock and pumps what is due by then.
     std::vector<WPARAM> Step(UInt64 Ms) {
