@@ -2,6 +2,7 @@
 
 #include "platform/gfx/GR32.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Backend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,6 +197,84 @@ TNotifyEvent& ApplicationOnActivate() {
     return GOnAppActivate;
 }
 
+TComponent* ApplicationOwner() {
+    return Application;
+}
+
+void RegisterCreatedForm(TCustomForm* Form) {
+    if (!GMainForm) GMainForm = Form;
+    Form->AfterConstruction();
+}
+
+void ApplicationDestroyForms() {
+    TComponent* owner = ApplicationOwner();
+    if (!owner) return;
+    std::vector<TCustomForm*> forms;
+    for (Integer i = owner->ComponentCount() - 1; i >= 0; --i)
+        if (auto* f = dynamic_cast<TCustomForm*>(owner->Components(i))) forms.push_back(f);
+    for (TCustomForm* f : forms) {
+        f->BeforeDestruction();
+        delete f;
+    }
+}
+
+Integer ApplicationMessageBox(const String& Text, const String& Caption, UINT Flags) {
+    TDialogSpec spec;
+    spec.Text = Text;
+    spec.Title = Caption.empty() ? DialogApplicationTitle() : Caption;
+    HWND a = GetActiveWindow();
+    spec.Owner = a ? uintptr_t(a) : 0;
+    switch (Flags & 0xF0) {
+    case MB_ICONERROR:
+        spec.Kind = TDialogKind::dkError;
+        break;
+    case MB_ICONQUESTION:
+        spec.Kind = TDialogKind::dkConfirmation;
+        break;
+    case MB_ICONWARNING:
+        spec.Kind = TDialogKind::dkWarning;
+        break;
+    default:
+        spec.Kind = TDialogKind::dkInformation;
+        break;
+    }
+    using B = TDialogButtonSpec;
+    switch (Flags & 0xF) {
+    case MB_OKCANCEL:
+        spec.Buttons = {B{"OK", mrOk, true, false}, B{"Cancel", mrCancel, false, true}};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        spec.Buttons = {B{"Abort", mrAbort, true, false}, B{"Retry", mrRetry, false, false},
+                        B{"Ignore", mrIgnore, false, true}};
+        break;
+    case MB_YESNOCANCEL:
+        spec.Buttons = {B{"Yes", mrYes, true, false}, B{"No", mrNo, false, false},
+                        B{"Cancel", mrCancel, false, true}};
+        break;
+    case MB_YESNO:
+        spec.Buttons = {B{"Yes", mrYes, true, false}, B{"No", mrNo, false, true}};
+        break;
+    case MB_RETRYCANCEL:
+        spec.Buttons = {B{"Retry", mrRetry, true, false}, B{"Cancel", mrCancel, false, true}};
+        break;
+    default:
+        spec.Buttons = {B{"OK", mrOk, true, true}};
+        break;
+    }
+    return Backend()->ShowDialog(spec);
+}
+
+void ApplicationShowException(const std::exception_ptr& E) {
+    String msg = "Unknown error";
+    try {
+        if (E) std::rethrow_exception(E);
+    } catch (const std::exception& e) {
+        msg = e.what();
+    } catch (...) {
+    }
+    ApplicationMessageBox(msg, DialogApplicationTitle(), MB_OK | MB_ICONERROR);
+}
+
 TCustomForm* GetParentForm(TControl* Control, bool TopForm) {
     TControl* c = Control;
     TCustomForm* found = nullptr;
@@ -224,17 +303,24 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
     ScreenObject()->AddForm(this);
 }
 
-TCustomForm::~TCustomForm() {
-    FDestroyingForm = true;
+void TCustomForm::BeforeDestruction() {
+    if (FBeforeDestructionDone) return;
+    FBeforeDestructionDone = true;
     if (OnDestroy) {
         TNotifyEvent e = std::move(OnDestroy);
         OnDestroy = nullptr;
         try {
             e(this);
         } catch (...) {
+            if (Application) Application->HandleException(this);
         }
     }
     DestroyComponents();
+}
+
+TCustomForm::~TCustomForm() {
+    FDestroyingForm = true;
+    BeforeDestruction();
     if (GMainForm == this) GMainForm = nullptr;
     ScreenObject()->RemoveForm(this);
     if (FOwnDC && FHandle) ReleaseDC(FHandle, FOwnDC);
@@ -664,6 +750,7 @@ void TCustomForm::WndProc(TMessage& M) {
         return;
     }
     case CM_RELEASE:
+        BeforeDestruction();
         delete this;
         return;
     default:

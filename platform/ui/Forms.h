@@ -37,6 +37,10 @@ public:
     // Runs OnCreate once; CreateForm calls it after the constructor, Show and ShowModal call it
     // when nobody did.
     void AfterConstruction();
+    // Runs OnDestroy once and frees the owned components while the whole form still exists.
+    // A derived form whose OnDestroy reaches its own members calls it first in its destructor;
+    // Release and the application's form teardown call it before deleting.
+    void BeforeDestruction();
 
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle v);
@@ -130,6 +134,7 @@ protected:
     bool FCreated = false;
     bool FShownOnce = false;
     bool FDestroyingForm = false;
+    bool FBeforeDestructionDone = false;
     HDC FPaintDC = nullptr;
     HDC FOwnDC = nullptr;
 
@@ -259,4 +264,30 @@ void ApplicationCancelHint();
 void ApplicationActivateHint(const TPoint& CursorPos);
 // Fired when the application stops being active.
 TNotifyEvent& ApplicationOnDeactivate();
+// Application->CreateForm: the form is owned by the application; the first one made becomes the
+// main form; OnCreate runs once it is built.
+void RegisterCreatedForm(TCustomForm* Form);
+TComponent* ApplicationOwner();
+template <class T> void ApplicationCreateForm(T*& Ref) {
+    Ref = new T(ApplicationOwner());
+    RegisterCreatedForm(Ref);
+}
+// Frees the forms the application owns, each with its OnDestroy while it is whole (the program's
+// end, after the loop).
+void ApplicationDestroyForms();
+
+// MessageBox flags and answers (the answers are the modal results).
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
+constexpr UINT MB_YESNOCANCEL = 0x3;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_RETRYCANCEL = 0x5;
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr UINT MB_ICONQUESTION = 0x20;
+constexpr UINT MB_ICONWARNING = 0x30;
+constexpr UINT MB_ICONINFORMATION = 0x40;
+Integer ApplicationMessageBox(const String& Text, const String& Caption, UINT Flags = MB_OK);
+// The standard error box for an exception that reached the loop.
+void ApplicationShowException(const std::exception_ptr& E);
 TNotifyEvent& ApplicationOnActivate();

@@ -278,3 +278,44 @@ TEST_F(FormTest, DpiChangeScalesAScaledForm) {
 }
 
 } // namespace
+
+namespace {
+
+class TForm1Like : public TForm {
+public:
+    explicit TForm1Like(TComponent* O) : TForm(O) {
+        OnCreate = [this](TObject*) { Created = true; };
+        OnDestroy = [this](TObject*) { SavedOnDestroy = Setting; };
+    }
+    ~TForm1Like() override { BeforeDestruction(); }
+    bool Created = false;
+    std::string Setting = "lang=0407";
+    static inline std::string SavedOnDestroy;
+};
+
+TEST_F(FormTest, CreateFormMakesTheMainFormAndTeardownRunsOnDestroyWhileWhole) {
+    ASSERT_EQ(ApplicationMainForm(), nullptr);
+    TForm1Like* f = nullptr;
+    ApplicationCreateForm(f);
+    EXPECT_EQ(ApplicationMainForm(), f);
+    EXPECT_EQ(f->Owner(), Application);
+    EXPECT_TRUE(f->Created);
+    TForm* second = nullptr;
+    ApplicationCreateForm(second);
+    EXPECT_EQ(ApplicationMainForm(), f);
+    ApplicationDestroyForms();
+    EXPECT_EQ(TForm1Like::SavedOnDestroy, "lang=0407");
+    EXPECT_EQ(ApplicationMainForm(), nullptr);
+    EXPECT_EQ(Application->ComponentCount(), 0);
+}
+
+TEST_F(FormTest, MessageBoxAndTheExceptionBoxAnswerThroughTheBackend) {
+    B().QueueDialogAnswer(mrNo);
+    EXPECT_EQ(ApplicationMessageBox("Open the page?", "Tolvix", MB_YESNO | MB_ICONQUESTION), mrNo);
+    ApplicationShowException(std::make_exception_ptr(EInvalidOperation("broken")));
+    ASSERT_EQ(B().Dialogs().size(), 2u);
+    EXPECT_EQ(B().Dialogs()[1].Spec.Kind, TDialogKind::dkError);
+    EXPECT_EQ(B().Dialogs()[1].Spec.Text, "broken");
+}
+
+} // namespace
