@@ -47,6 +47,12 @@ void TApplication::Run() {
             HandleException(this);
         }
     }
+    // The forms go while everything they reach is still there (their OnDestroy saves settings).
+    try {
+        DestroyForms();
+    } catch (...) {
+        HandleException(this);
+    }
 }
 
 void TApplication::Terminate() {
@@ -70,6 +76,7 @@ void TApplication::ShowException(const std::exception_ptr& E) {
     } catch (...) {
         std::fprintf(stderr, "Unknown exception\n");
     }
+    ApplicationShowException(E);
 }
 
 extern TApplication* Application;

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Threads.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 
@@ -37,8 +38,49 @@ public:
 
     // OnException, or ShowException when there is none.
     virtual void HandleException(TObject* Sender);
-    // The standard error box; here the message goes to standard error.
+    // The standard error box (the backend's message box), and the message on standard error.
     virtual void ShowException(const std::exception_ptr& E);
+
+    // ---- forms, activation, hints ----
+    // Kept for the program entry's shape; the window system is chosen by the backend layer.
+    void Initialize() {}
+    bool MainFormOnTaskbar() const { return ApplicationMainFormOnTaskbar(); }
+    void SetMainFormOnTaskbar(bool v) { SetApplicationMainFormOnTaskbar(v); }
+    // Makes a form owned by the application; the first one made becomes the main form, whose
+    // closing ends the loop. OnCreate runs once the form is built.
+    template <class T> void CreateForm(T*& Ref) { ApplicationCreateForm(Ref); }
+    TCustomForm* MainForm() const { return ApplicationMainForm(); }
+    // Frees the forms the application owns, each with its OnDestroy while it is whole. Run does
+    // it when its loop ends.
+    void DestroyForms() { ApplicationDestroyForms(); }
+    // One of our windows is active.
+    bool Active() const { return ApplicationActive(); }
+    String Title() const { return DialogApplicationTitle(); }
+    void SetTitle(const String& v) { SetDialogApplicationTitle(v); }
+    bool ShowHint() const { return ApplicationHintSettings().ShowHint; }
+    void SetShowHint(bool v) { ApplicationHintSettings().ShowHint = v; }
+    Integer HintPause() const { return ApplicationHintSettings().HintPause; }
+    void SetHintPause(Integer v) { ApplicationHintSettings().HintPause = v; }
+    Integer HintShortPause() const { return ApplicationHintSettings().HintShortPause; }
+    void SetHintShortPause(Integer v) { ApplicationHintSettings().HintShortPause = v; }
+    Integer HintHidePause() const { return ApplicationHintSettings().HintHidePause; }
+    void SetHintHidePause(Integer v) { ApplicationHintSettings().HintHidePause = v; }
+    TColor HintColor() const { return ApplicationHintSettings().HintColor; }
+    void SetHintColor(TColor v) { ApplicationHintSettings().HintColor = v; }
+    // The hint window class (a factory) the hints are shown with.
+    void SetHintWindowClass(THintWindowClass Factory) { ::SetHintWindowClass(std::move(Factory)); }
+    void CancelHint() { ApplicationCancelHint(); }
+    void ActivateHint(const TPoint& CursorPos) { ApplicationActivateHint(CursorPos); }
+    Integer MessageBox(const String& Text, const String& Caption, UINT Flags = MB_OK) {
+        return ApplicationMessageBox(Text, Caption, Flags);
+    }
+    void BringToFront() {
+        if (TCustomForm* f = MainForm()) f->BringToFront();
+    }
+
+    // When the application (one of its windows) becomes active or stops being active.
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
 
     TMessageEvent OnMessage;
     TIdleEvent OnIdle;

@@ -720,6 +720,10 @@ void TCustomForm::WndProc(TMessage& M) {
             if (!a) ApplicationCancelHint();
             TNotifyEvent& e = a ? GOnAppActivate : GOnAppDeactivate;
             if (e) e(Application);
+            if (Application) {
+                TNotifyEvent& ae = a ? Application->OnActivate : Application->OnDeactivate;
+                if (ae) ae(Application);
+            }
         }
         return;
     }

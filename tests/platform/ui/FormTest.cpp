@@ -319,3 +319,32 @@ TEST_F(FormTest, MessageBoxAndTheExceptionBoxAnswerThroughTheBackend) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormTest, ApplicationActivationEventsAndRunEndingWithTheMainForm) {
+    int on = 0, off = 0;
+    Application->OnActivate = [&](TObject*) { ++on; };
+    Application->OnDeactivate = [&](TObject*) { ++off; };
+    TForm* f = nullptr;
+    Application->CreateForm(f);
+    f->Show();
+    Pump();
+    EXPECT_TRUE(Application->Active());
+    on = off = 0;
+    SetActiveWindow(nullptr); // the display gave the keyboard to another program
+    EXPECT_FALSE(Application->Active());
+    EXPECT_EQ(off, 1);
+    f->BringToFront();
+    EXPECT_EQ(on, 1);
+    bool destroyed = false;
+    f->OnDestroy = [&](TObject*) { destroyed = true; };
+    PostMessage(f->Handle(), WM_CLOSE, 0, 0);
+    Application->Run();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    Application->OnActivate = nullptr;
+    Application->OnDeactivate = nullptr;
+}
+
+} // namespace
