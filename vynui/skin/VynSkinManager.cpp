@@ -6,6 +6,8 @@
 #include "platform/rtl/ZLib.h"
 #include "platform/ui/Dialogs.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #ifndef TOLVIX_SKIN_PASSWORD
@@ -134,6 +136,25 @@ String TrimPass(const String& S) {
     while (b > a && Byte(S[b - 1]) <= 0x20)
         --b;
     return S.substr(a, b - a);
+}
+
+// Sizes come from 32-bit fields of a skin anyone may have written: scaled ones are kept inside
+// Integer, and pictures are only made at sizes a screen could show.
+Integer Scaled(double v) {
+    if (!(v > -2147483648.0)) v = -2147483648.0; // NaN too
+    if (v > 2147483647.0) v = 2147483647.0;
+    return VynRound(v);
+}
+
+Integer Clamped(Int64 v) {
+    return Integer(std::clamp<Int64>(v, INT32_MIN, INT32_MAX));
+}
+
+constexpr Int64 MaxPictureSide = 32768;
+constexpr Int64 MaxPicturePixels = Int64(64) << 20;
+
+bool DrawableSize(Int64 W, Int64 H) {
+    return W > 0 && H > 0 && W <= MaxPictureSide && H <= MaxPictureSide && W * H <= MaxPicturePixels;
 }
 
 String ItemWhat(const String& Name) {
@@ -335,53 +356,54 @@ double TVynSkinItem::UsedFactor() const {
 Integer TVynSkinItem::LevelOffset() const {
     TVynSkinManager* m = Manager();
     if (!m) return 0;
-    Integer x = 0;
+    Int64 x = 0;
     for (double f : m->GetArrDPI(m->GetUseDPI()))
-        x += VynRound(FDefWidth * f) * FStateCount;
-    return x;
+        x += Int64(Scaled(FDefWidth * f)) * FStateCount;
+    return Clamped(x);
 }
 
 Integer TVynSkinItem::DPIWidth() const {
-    if (FMultiDPI) return VynRound(FDefWidth * UsedFactor());
+    if (FMultiDPI) return Scaled(FDefWidth * UsedFactor());
     if (IsSvg()) {
         TVynSkinManager* m = Manager();
-        return VynRound(FDefWidth * (m ? m->Dfactor() : 1.0));
+        return Scaled(FDefWidth * (m ? m->Dfactor() : 1.0));
     }
-    return Integer(FDefWidth);
+    return Clamped(FDefWidth);
 }
 
 Integer TVynSkinItem::DPIHeight() const {
-    if (FMultiDPI) return VynRound(FDefHeight * UsedFactor());
+    if (FMultiDPI) return Scaled(FDefHeight * UsedFactor());
     if (IsSvg()) {
         TVynSkinManager* m = Manager();
-        return VynRound(FDefHeight * (m ? m->Dfactor() : 1.0));
+        return Scaled(FDefHeight * (m ? m->Dfactor() : 1.0));
     }
-    return Integer(FDefHeight);
+    return Clamped(FDefHeight);
 }
 
 TRect TVynSkinItem::DPISplit() const {
     if (!FMultiDPI) return FSplit->GetRect();
     double f = UsedFactor();
-    return {VynRound(FSplit->Left() * f), VynRound(FSplit->Top() * f), VynRound(FSplit->Right() * f),
-            VynRound(FSplit->Bottom() * f)};
+    return {Scaled(FSplit->Left() * f), Scaled(FSplit->Top() * f), Scaled(FSplit->Right() * f),
+            Scaled(FSplit->Bottom() * f)};
 }
 
 TRect TVynSkinItem::DPIShadow() const {
     if (!FMultiDPI) return FShadow->GetRect();
     double f = UsedFactor();
-    return {VynRound(FShadow->Left() * f), VynRound(FShadow->Top() * f), VynRound(FShadow->Right() * f),
-            VynRound(FShadow->Bottom() * f)};
+    return {Scaled(FShadow->Left() * f), Scaled(FShadow->Top() * f), Scaled(FShadow->Right() * f),
+            Scaled(FShadow->Bottom() * f)};
 }
 
 void TVynSkinItem::RenderSvg() {
     TVynSkinManager* m = Manager();
     if (!m || !GSvgRenderer) return;
-    Integer cells = Integer(FStateCount) * Integer(FImgCount);
-    Integer w = VynRound(FDefWidth * m->Dfactor()) * cells;
-    Integer h = VynRound(FDefHeight * m->Dfactor());
+    Int64 cells = Int64(FStateCount) * FImgCount;
+    Int64 w = Int64(Scaled(FDefWidth * m->Dfactor())) * cells;
+    Int64 h = Scaled(FDefHeight * m->Dfactor());
     if (FBmp->Width() == w && FBmp->Height() == h) return;
+    if (!DrawableSize(w, h) || !DrawableSize(Int64(FDefWidth) * cells, FDefHeight)) return;
     TBitmap32 result;
-    if (GSvgRenderer->RenderSkinItem(*this, Integer(FDefWidth) * cells, Integer(FDefHeight), result) &&
+    if (GSvgRenderer->RenderSkinItem(*this, Integer(FDefWidth * cells), Integer(FDefHeight), result) &&
         !result.Empty()) {
         FBmp->Assign(result);
         PrepareBitmap(*FBmp);
@@ -438,7 +460,7 @@ TRect TVynSkinItem::GetDPIRect() {
     if (FMultiDPI) {
         double f = UsedFactor();
         Integer left = LevelOffset();
-        return {left, 0, left + VynRound(f * FDefWidth * FStateCount), VynRound(FDefHeight * f)};
+        return {left, 0, Clamped(Int64(left) + Scaled(f * FDefWidth * FStateCount)), Scaled(FDefHeight * f)};
     }
     return GetBmp()->BoundsRect();
 }
@@ -450,10 +472,10 @@ TRect TVynSkinItem::GetCountDPIRect(Integer Cindex) {
     Integer w = bmp->Width() / std::max<Integer>(1, FImgCount);
     if (FMultiDPI) {
         double f = UsedFactor();
-        Integer left = Cindex * w + LevelOffset();
-        return {left, 0, left + VynRound(f * FDefWidth), VynRound(FDefHeight * f)};
+        Integer left = Clamped(Int64(Cindex) * w + LevelOffset());
+        return {left, 0, Clamped(Int64(left) + Scaled(f * FDefWidth)), Scaled(FDefHeight * f)};
     }
-    return {Cindex * w, 0, Cindex * w + w, bmp->Height()};
+    return {Clamped(Int64(Cindex) * w), 0, Clamped(Int64(Cindex) * w + w), bmp->Height()};
 }
 
 void TVynSkinItem::LoadSvgFile(const String& SvgFile) {
@@ -478,22 +500,23 @@ void TVynSkinItem::LoadSvgTxt(const String& SvgTxt) {
     if (!doc) return;
     TVynSkinManager* m = Manager();
     if (FMultiDPI && m && m->DPICount() > 1) {
-        double w = FDefWidth ? double(FDefWidth) : double(VynRound(doc->SrcWidth()));
-        double h = FDefHeight ? double(FDefHeight) : double(VynRound(doc->SrcHeight()));
-        Integer total = 0;
+        double w = FDefWidth ? double(FDefWidth) : double(Scaled(doc->SrcWidth()));
+        double h = FDefHeight ? double(FDefHeight) : double(Scaled(doc->SrcHeight()));
+        Int64 total = 0;
         double last = 1.0;
         for (TVynUIDPI d : AllLevels)
             if (m->DPISet().Contains(d)) {
-                total += VynRound(w * DPIFactorOf(d));
+                total += Scaled(w * DPIFactorOf(d));
                 last = DPIFactorOf(d);
             }
-        FBmp->SetSize(total, VynRound(h * last));
+        if (!DrawableSize(total, Scaled(h * last))) return;
+        FBmp->SetSize(Integer(total), Scaled(h * last));
         FBmp->Clear(0);
         Integer x = 0;
         for (TVynUIDPI d : AllLevels)
             if (m->DPISet().Contains(d)) {
-                Integer cw = VynRound(w * DPIFactorOf(d));
-                doc->DrawTo(*FBmp, Bounds(x, 0, cw, VynRound(h * DPIFactorOf(d))));
+                Integer cw = Scaled(w * DPIFactorOf(d));
+                doc->DrawTo(*FBmp, Bounds(x, 0, cw, Scaled(h * DPIFactorOf(d))));
                 x += cw;
             }
     } else {
