@@ -1,8 +1,11 @@
 #pragma once
 // Helpers the whole program shares: running a tool and capturing its output, the temp and system
 // folders, the file test, the executable's version block, opening web addresses, the one-group
-// regular-expression match and the byte-size texts.
+// regular-expression match and the byte-size texts. The translation lookup and the page fetch are
+// reachable through this header too.
 
+#include "common/FetchUrl.h"
+#include "common/Translation.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Types.h"

@@ -80,7 +80,7 @@ TEST_F(GraphicsProbe, ToolFailures) {
 
 TEST_F(GraphicsProbe, TimeOutSetsTheFallback) {
     // The report it would write passes, so only the time-out can give the fallback.
-    FakeDxdiag(Reports + "one-device.xml", "sleep 3\n");
+    FakeDxdiag(Reports + "one-device.xml", "exec 2>/dev/null\nsleep 3\n");
     THardwareFacts F;
     ProbeGraphics(F, 100);
     EXPECT_EQ(F.FCardName, "Unknown");

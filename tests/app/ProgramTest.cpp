@@ -1,0 +1,130 @@
+// The built program, run as a user runs it, against fixture machines.
+#include "common/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <sys/wait.h>
+
+using namespace testenv;
+
+namespace {
+
+struct TResult {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+// Runs Program with Args under a clean environment of our choosing.
+TResult RunProgram(const std::string& Program, const std::string& Args, const std::string& Env) {
+    TScratchDir Io;
+    const std::string Cmd = "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR='" + Io.Path() + "' " +
+                            Env + " '" + Program + "' " + Args + " >'" + (Io / "out") + "' 2>'" +
+                            (Io / "err") + "'";
+    const int Raw = std::system(Cmd.c_str());
+    TResult R;
+    R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+    R.Out = ReadFile(Io / "out");
+    R.Err = ReadFile(Io / "err");
+    return R;
+}
+
+const std::string Tolvix = std::string(TOLVIX_BIN_DIR) + "/tolvix";
+
+std::string Machine(const std::string& Name) {
+    return "TOLVIX_SYSROOT='" + MachineRoot(Name) + "' TOLVIX_TOOL_PATH='" + TOLVIX_BIN_DIR + "'";
+}
+
+std::vector<std::string> SortedLines(const std::string& Text) {
+    std::vector<std::string> Out;
+    std::istringstream In(Text);
+    for (std::string L; std::getline(In, L);)
+        Out.push_back(L);
+    std::sort(Out.begin(), Out.end());
+    return Out;
+}
+
+std::vector<int> Codes(const std::string& Json) {
+    std::vector<int> Out;
+    const auto Doc = nlohmann::json::parse(Json);
+    for (const auto& Row : Doc.at("rows"))
+        Out.push_back(Row.at("code"));
+    return Out;
+}
+
+} // namespace
+
+TEST(Program, JudgesFixtureMachines) {
+    struct {
+        const char* Machine;
+        int Status;
+        std::vector<int> Codes;
+    } Cases[] = {
+        {"uefi-secureboot-tpm2", 0, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"legacy-notpm", 1, {-2, 0, 0, 7, 16, 10, 0, 13}},
+        {"tpm12", 1, {-2, 0, 0, 0, 0, 0, 12, 15}},
+    };
+    for (const auto& C : Cases) {
+        const TResult R = RunProgram(Tolvix, "--json --lang English", Machine(C.Machine));
+        EXPECT_EQ(R.Status, C.Status) << C.Machine << "\n" << R.Err;
+        EXPECT_EQ(Codes(R.Out), C.Codes) << C.Machine;
+    }
+}
+
+TEST(Program, TextReportOfAMachine) {
+    const TResult R = RunProgram(Tolvix, "--report --lang English", Machine("uefi-secureboot-tpm2"));
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    EXPECT_NE(R.Out.find("Intel(R) Core(TM) i3-10100 CPU @ 3.60GHz 64(bit)"), std::string::npos) << R.Out;
+    EXPECT_NE(R.Out.find("/ 256.00 GB(476.94 GB)"), std::string::npos) << R.Out;
+    EXPECT_NE(R.Out.find("16.00 GB"), std::string::npos) << R.Out;
+    // Without options it does the same; only the graphics row may come at another place.
+    EXPECT_EQ(SortedLines(RunProgram(Tolvix, "--lang English", Machine("uefi-secureboot-tpm2")).Out),
+              SortedLines(R.Out));
+}
+
+TEST(Program, APartlyDescribedProcessorEndsTheMainWorkerButNotTheGraphicsOne) {
+    const std::string Env = "TOLVIX_SYSROOT='" + std::string(TOLVIX_FIXTURES) +
+                            "/probes/machines/truncated-cpuinfo' TOLVIX_TOOL_PATH='" + TOLVIX_BIN_DIR + "'";
+    const TResult R = RunProgram(Tolvix, "--json --lang English", Env);
+    // The graphics row (no display device in this fixture: the basic adapter) still decides.
+    EXPECT_EQ(R.Status, 1) << R.Err;
+    EXPECT_EQ(Codes(R.Out), (std::vector<int>{-1, -1, -1, -1, -1, -1, 12, -1}));
+
+    const TResult Text = RunProgram(Tolvix, "--lang English", Env);
+    EXPECT_NE(Text.Out.find("Not determined"), std::string::npos) << Text.Out;
+    EXPECT_NE(Text.Out.find("Graphics card"), std::string::npos) << Text.Out;
+}
+
+TEST(Program, MissingToolsLeaveTheirRowsNeutral) {
+    // A copy of the program in a folder of its own, so no stand-in tool lies beside it or on PATH.
+    TScratchDir Alone, NoTools;
+    std::filesystem::copy_file(Tolvix, Alone / "tolvix");
+    std::filesystem::permissions(Alone / "tolvix", std::filesystem::perms::owner_all);
+    const std::string Env = "TOLVIX_SYSROOT='" + MachineRoot("uefi-secureboot-tpm2") +
+                            "' TOLVIX_TOOL_PATH='" + NoTools.Path() + "'";
+    const TResult R = RunProgram(Alone / "tolvix", "--json", Env);
+    EXPECT_EQ(R.Status, 1) << R.Err;
+    // Partition style and firmware empty, Secure Boot undecided, no report: time-out's fallback.
+    EXPECT_EQ(Codes(R.Out), (std::vector<int>{0, 0, 0, 7, 16, 10, -5, 0}));
+    const auto Rows = nlohmann::json::parse(R.Out).at("rows");
+    EXPECT_EQ(Rows[6].at("detail"), "Unknown  DirectX ? compatible graphics / WDDM ?");
+}
+
+TEST(Program, OptionsAsUsersExpect) {
+    const TResult Version = RunProgram(Tolvix, "--version", "");
+    EXPECT_EQ(Version.Status, 0);
+    EXPECT_EQ(Version.Out, "Tolvix - " TOLVIX_VERSION_STRING "\n");
+
+    const TResult Help = RunProgram(Tolvix, "--help", "");
+    EXPECT_EQ(Help.Status, 0);
+    EXPECT_EQ(Help.Out.rfind("Usage: tolvix", 0), 0u);
+
+    const TResult Bad = RunProgram(Tolvix, "--frobnicate", "");
+    EXPECT_EQ(Bad.Status, 64);
+    EXPECT_EQ(Bad.Out, "");
+    EXPECT_NE(Bad.Err.find("--frobnicate"), std::string::npos);
+    EXPECT_NE(Bad.Err.find("Usage: tolvix"), std::string::npos);
+}

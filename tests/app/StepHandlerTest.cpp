@@ -1,0 +1,145 @@
+#include "app/Assessment.h"
+#include "app/Report.h"
+#include "common/PublicFuns.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LRESULT Step(TAssessment& A, WPARAM Code) {
+    TMessage M;
+    M.Msg = WM_CHECKSTEP;
+    M.WParam = Code;
+    return A.WMCheckStep(M);
+}
+
+void FillPassingFacts(THardwareFacts& F) {
+    F.FCpuName = "AMD Ryzen 5 3600 6-Core Processor";
+    F.FCpuArch = 9;
+    F.FCpuDataWidth = 64;
+    F.FCpuMaxSeed = 3600;
+    F.FNumberOfCores = 6;
+    F.FMemorySize = 17095188480ull;
+    F.FDiskSize = 500107862016ll;
+    F.FDiskFreeSize = 1099511627776ll / 4;
+    F.FPartType = "GPT";
+    F.FBootType = "UEFI";
+    F.FSecureBoot = 0;
+    F.FDirectXVersion = "12";
+    F.FDirectXWDDM = "2.7";
+    F.FCardName = "Example Graphics";
+    F.FTPMActive = F.FTPMEnable = true;
+    F.FTPMVersion = "2.0, 0, 1.38";
+}
+
+} // namespace
+
+TEST(StepHandler, EachCodeFormatsItsRowAndAppliesItsRule) {
+    TAssessment A;
+    FillPassingFacts(A.Facts());
+    const TFormatSettings Fs = FormatSettings();
+    const struct {
+        WPARAM Code;
+        Integer Row;
+        String Detail;
+    } Cases[] = {
+        {1, 0, "AMD Ryzen 5 3600 6-Core Processor 64(bit) 3600(MHz) 6(Cores)"},
+        {2, 1, FormatByteSize(17095188480ll, Fs)},
+        {3, 2, "/ " + FormatByteSize(274877906944ll, Fs) + "(" + FormatByteSize(500107862016ll, Fs) + ")"},
+        {4, 3, "GPT"},
+        {5, 4, "UEFI"},
+        {6, 5, "PC boots only use trusted firmware"},
+        {7, 6, "Example Graphics  DirectX 12 compatible graphics / WDDM 2.7"},
+        {8, 7, "Trusted Platform Module Version 2.0"},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(A.Row(C.Row).FTag, -1);
+        EXPECT_EQ(Step(A, C.Code), C.Row);
+        EXPECT_EQ(A.Row(C.Row).FUserStr, C.Detail) << C.Code;
+        EXPECT_EQ(A.Row(C.Row).FTag, 0) << C.Code;
+    }
+}
+
+TEST(StepHandler, RowsTakeTheRuleCodeOfTheFactsAtTheirStep) {
+    TAssessment A;
+    THardwareFacts& F = A.Facts();
+    F.FCpuMaxSeed = 999;
+    F.FMemorySize = 4294967295ull;
+    F.FSecureBoot = 1;
+    F.FDirectXWDDM = "?";
+    F.FDirectXVersion = "?";
+    F.FCardName = "Unknown";
+    for (WPARAM Code = 1; Code <= 8; ++Code)
+        Step(A, Code);
+    const Integer Expected[] = {3, 8, 9, 7, 16, 0, -5, 13};
+    for (Integer i = 0; i < ResultRowCount; ++i)
+        EXPECT_EQ(A.Row(i).FTag, Expected[i]) << i;
+    EXPECT_EQ(A.Row(0).FUserStr, " 0(bit) 999(MHz) 0(Cores)");
+    EXPECT_EQ(A.Row(3).FUserStr, "");
+    EXPECT_EQ(A.Row(6).FUserStr, "Unknown  DirectX ? compatible graphics / WDDM ?");
+    EXPECT_EQ(ReportExitStatus(A), 1);
+}
+
+TEST(StepHandler, OtherCodesOnlyRepaintAndTheLaterLastStepFinishes) {
+    for (WPARAM First : {7, 8}) {
+        TAssessment A;
+        int Updates = 0, Finished = 0;
+        A.OnUpdate = [&] { ++Updates; };
+        A.OnFinished = [&] { ++Finished; };
+        EXPECT_EQ(Step(A, 0), -1);
+        EXPECT_EQ(Step(A, 9), -1);
+        EXPECT_EQ(Updates, 2);
+        for (Integer i = 0; i < ResultRowCount; ++i)
+            EXPECT_EQ(A.Row(i).FTag, -1);
+        Step(A, First);
+        EXPECT_EQ(Finished, 0) << "one last step is not the end of the run";
+        Step(A, 1);
+        Step(A, First == 7 ? 8 : 7);
+        EXPECT_EQ(Finished, 1);
+        EXPECT_EQ(A.LastStepsHandled(), 2);
+        EXPECT_EQ(Updates, 5);
+    }
+}
+
+TEST(StepHandler, ExitStatusOfTheRows) {
+    struct {
+        void (*Spoil)(THardwareFacts&);
+        int Status;
+    } Cases[] = {
+        {[](THardwareFacts&) {}, 0},
+        {[](THardwareFacts& F) { F.FPartType = "MBR"; }, 1},
+        {[](THardwareFacts& F) { F.FCpuName = "AMD Phenom II"; }, 2}, // Unknow
+        {[](THardwareFacts& F) { F.FDirectXWDDM = "?"; }, 2},         // time-out
+        {[](THardwareFacts& F) {
+             F.FCpuName = "AMD Phenom II";
+             F.FTPMActive = false;
+         },
+         1},
+    };
+    for (const auto& C : Cases) {
+        TAssessment A;
+        FillPassingFacts(A.Facts());
+        C.Spoil(A.Facts());
+        for (WPARAM Code = 1; Code <= 8; ++Code)
+            Step(A, Code);
+        EXPECT_EQ(ReportExitStatus(A), C.Status);
+    }
+    // A row that never got its step cannot be called compatible.
+    TAssessment A;
+    FillPassingFacts(A.Facts());
+    for (WPARAM Code = 1; Code <= 7; ++Code)
+        Step(A, Code);
+    EXPECT_EQ(ReportExitStatus(A), 2);
+}
+
+TEST(StepHandler, WordsAndTitle) {
+    EXPECT_EQ(RowCaption(0), "Processor");
+    EXPECT_EQ(RowCaption(7), "TPM 2.0");
+    EXPECT_EQ(StatusWord(0), "Compatible");
+    EXPECT_EQ(StatusWord(16), "Not Compatible");
+    EXPECT_EQ(StatusWord(-5), "Unknow");
+    EXPECT_EQ(StatusWord(-1), "");
+    EXPECT_EQ(ReasonText(-2), "The processor is not on the compatible list.");
+    EXPECT_EQ(ReasonText(0), "");
+    EXPECT_EQ(WindowTitle(1, 0, 6, 24), "Tolvix - 1.0.6.24");
+}
