@@ -3,6 +3,9 @@
 
 #include "support/UiHarness.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class PaintTest : public UiTest {};
@@ -188,6 +191,44 @@ TEST_F(PaintTest, PaintedSurfaceReachesTheBackend) {
     EXPECT_EQ(nw->Height, 32);
     EXPECT_EQ(nw->Pixels[0] & 0xFFFFFF, Rgb(clRed));
     EXPECT_EQ(nw->Pixels[size_t(31 * 64 + 63)] & 0xFFFFFF, Rgb(clRed));
+}
+
+} // namespace
+
+namespace {
+
+// A worker's blocking send runs on the UI thread; what it invalidates is painted after it.
+TEST_F(PaintTest, AWorkersSendIsHandledOnTheUiThreadAndItsRepaintFollows) {
+    TForm* f = NewForm(100, 100);
+    auto* c = new TFillControl(f, clRed);
+    c->SetBounds(0, 0, 50, 50);
+    c->SetParent(f);
+    Pump();
+    std::thread::id handledOn;
+    TWndMethod old = c->WindowProc;
+    c->WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_USER + 101) {
+            handledOn = std::this_thread::get_id();
+            c->FFill = TColor(m.WParam);
+            c->Invalidate();
+            m.Result = 7;
+            return;
+        }
+        old(m);
+    };
+    HWND h = c->Handle();
+    std::atomic<LRESULT> answer{0};
+    std::thread worker([&] { answer = SendMessage(h, WM_USER + 101, WPARAM(clYellow), 0); });
+    for (int i = 0; i < 2000 && answer == 0; ++i) {
+        Pump();
+        WaitForMainThreadWork(1);
+    }
+    worker.join();
+    Pump();
+    c->WindowProc = old;
+    EXPECT_EQ(answer.load(), 7);
+    EXPECT_EQ(handledOn, std::this_thread::get_id());
+    EXPECT_EQ(ClientPixel(c, 10, 10), Rgb(clYellow));
 }
 
 } // namespace
