@@ -43,3 +43,59 @@ void TVynUIImgList::DrawRect2(TBitmap32* DstBmp, const TRect& dstRect, Integer s
                               Integer index) {}
 void TVynUIImgList::DrawRect3(TBitmap32* DstBmp, const TRect& dstRect, Integer sw, Integer sh,
                               Integer index) {}
+
+// ---- TVynNoActiveForm ---------------------------------------------------------------------------
+
+TVynNoActiveForm::TVynNoActiveForm(TComponent* AOwner) : TForm(AOwner) {
+    SetBorderStyle(bsNone);
+    SetPosition(poDesigned);
+}
+
+void TVynNoActiveForm::CreateParams(TCreateParams& Params) {
+    TForm::CreateParams(Params);
+    FParentHanle = nullptr;
+    if (auto* form = dynamic_cast<TCustomForm*>(Owner()); form && form != this) {
+        FParentHanle = form->Handle();
+    } else if (auto* ctl = dynamic_cast<TWinControl*>(Owner())) {
+        TWinControl* top = ctl;
+        while (top->Parent())
+            top = top->Parent();
+        FParentHanle = top->Handle();
+    }
+    Params.WndParent = FParentHanle;
+}
+
+void TVynNoActiveForm::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_MOUSEACTIVATE:
+        Message.Result = MA_NOACTIVATE;
+        return;
+    case WM_ACTIVATE:
+        // Keep the owner's caption looking active while the drop-down has the activation.
+        if (FParentHanle)
+            SendMessage(FParentHanle, WM_NCACTIVATE, (Message.WParam & 0xFFFF) != WA_INACTIVE, 0);
+        break;
+    case WM_ACTIVATEAPP:
+        if (Message.WParam == 0) Close();
+        break;
+    case VYN_CLOSEPOPUP1:
+    case VYN_CLOSEPOPUP2:
+    case VYN_CLOSEPOPUP4:
+        Close();
+        return;
+    case VYN_CLOSEPOPUPMOUSE:
+        if (FAcceptMouseDown)
+            Close();
+        else
+            FAcceptMouseDown = true;
+        return;
+    default:
+        break;
+    }
+    TForm::WndProc(Message);
+}
+
+void TVynNoActiveForm::CMShowingChanged(TMessage& Message) {
+    FFormShowing = !FFormShowing;
+    TForm::CMShowingChanged(Message);
+}

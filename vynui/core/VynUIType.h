@@ -4,6 +4,7 @@
 #include "platform/gfx/GR32.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Classes.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Windows.h"
 #include "vynui/core/VynBaseCom.h"
 
@@ -69,4 +70,37 @@ protected:
     Integer FImgWidth = 16;
     Integer FImgHeight = 16;
     double FDfactor = 1.0;
+};
+
+// ---- TVynNoActiveForm ---------------------------------------------------------------------------
+
+// Messages that close a drop-down window; WM_USER + 3 closes it only when mouse presses are
+// accepted, and otherwise just starts accepting them (so the next one closes it).
+constexpr UINT VYN_CLOSEPOPUP1 = WM_USER + 1;
+constexpr UINT VYN_CLOSEPOPUP2 = WM_USER + 2;
+constexpr UINT VYN_CLOSEPOPUPMOUSE = WM_USER + 3;
+constexpr UINT VYN_CLOSEPOPUP4 = WM_USER + 4;
+
+// A borderless top-level window that clicks do not activate and whose owner keeps its active
+// caption: the base of drop-down lists and the form frame's mask window. It closes itself when
+// the application loses activation.
+class TVynNoActiveForm : public TForm {
+public:
+    explicit TVynNoActiveForm(TComponent* AOwner);
+
+    bool AcceptMouseDown() const { return FAcceptMouseDown; }
+    void SetAcceptMouseDown(bool v) { FAcceptMouseDown = v; }
+    bool FormShowing() const { return FFormShowing; }
+    // The window that owns ours (none without an owner); known once our window exists.
+    HWND ParentHanle() const { return FParentHanle; }
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void WndProc(TMessage& Message) override;
+    void CMShowingChanged(TMessage& Message) override;
+
+    TNotifyEvent FOnMouseLeave;
+    bool FAcceptMouseDown = true;
+    HWND FParentHanle = nullptr;
+    bool FFormShowing = false;
 };
