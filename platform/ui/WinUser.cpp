@@ -24,7 +24,8 @@ struct TWnd {
     bool Erase = false;
     bool NcDirty = false;
     String Text;
-    bool TrackLeave = false;
+    bool TrackLeave = false;   // WM_MOUSELEAVE when the pointer leaves the client area
+    bool TrackNcLeave = false; // WM_NCMOUSELEAVE when it leaves the non-client area
     bool Destroying = false;
     // top-level
     std::unique_ptr<TBitmap32> Surface;
@@ -46,6 +47,7 @@ HWND GFocus = nullptr;
 HWND GCapture = nullptr;
 bool GAppActive = false;
 HWND GLastUnder = nullptr;
+LRESULT GLastHit = HTCLIENT;
 HCURSOR GCursor = crArrow;
 std::map<HDC, std::pair<HWND, std::unique_ptr<TCanvas>>> GDCs;
 Byte GKeys[256] = {}; // bit 7 down, bit 0 toggled
@@ -1687,16 +1689,18 @@ bool TrackMouseEvent(TTrackMouseEvent& E) {
         return true;
     }
     if (!w) return false;
+    bool nc = (E.dwFlags & TME_NONCLIENT) != 0;
     if (E.dwFlags & TME_CANCEL) {
-        if (E.dwFlags & TME_LEAVE) w->TrackLeave = false;
+        if (E.dwFlags & TME_LEAVE) (nc ? w->TrackNcLeave : w->TrackLeave) = false;
         return true;
     }
     if (E.dwFlags & TME_LEAVE) {
-        TPoint p = Backend()->GetMousePos();
-        if (WindowFromPoint(p) != E.hwndTrack)
-            PostMessage(E.hwndTrack, WM_MOUSELEAVE, 0, 0);
+        // Already outside that part of the window: the leave comes at once.
+        bool inside = GLastUnder == E.hwndTrack && (nc ? GLastHit != HTCLIENT : GLastHit == HTCLIENT);
+        if (!inside)
+            PostMessage(E.hwndTrack, nc ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
         else
-            w->TrackLeave = true;
+            (nc ? w->TrackNcLeave : w->TrackLeave) = true;
     }
     return true;
 }
@@ -1941,13 +1945,21 @@ TPoint ToScreen(const TBackendEvent& e) {
     return e.ScreenPos;
 }
 
-void TrackUnder(HWND under, TPoint screen, bool press = false) {
-    if (under != GLastUnder) {
-        HWND old = GLastUnder;
-        GLastUnder = under;
-        if (TWnd* o = W(old); o && o->TrackLeave) {
+void TrackUnder(HWND under, TPoint screen, bool press = false, LRESULT hit = HTCLIENT) {
+    HWND old = GLastUnder;
+    LRESULT oldHit = GLastHit;
+    GLastUnder = under;
+    GLastHit = hit;
+    if (TWnd* o = W(old)) {
+        bool leftClient = o->TrackLeave && oldHit == HTCLIENT && (under != old || hit != HTCLIENT);
+        bool leftNc = o->TrackNcLeave && oldHit != HTCLIENT && (under != old || hit == HTCLIENT);
+        if (leftClient) {
             o->TrackLeave = false;
             SendMessage(old, WM_MOUSELEAVE, 0, 0);
+        }
+        if (leftNc && W(old)) {
+            W(old)->TrackNcLeave = false;
+            SendMessage(old, WM_NCMOUSELEAVE, 0, 0);
         }
     }
     if (GMouseHook) GMouseHook(under, screen, press);
@@ -2011,12 +2023,13 @@ void RouteMouse(const TBackendEvent& e) {
     HWND target = GetCapture();
     HWND under = nullptr;
     if (TWnd* top = W(TopAt(screen))) under = HitWindow(top, screen, hit);
+    LRESULT underHit = under ? hit : HTNOWHERE;
     if (!target) {
         target = under;
     } else {
         hit = HTCLIENT;
     }
-    TrackUnder(under, screen, down);
+    TrackUnder(under, screen, down, underHit);
     if (!target || !W(target)) return;
     if (hit == HTERROR) {
         // A disabled window swallows the pointer; a press on it rings no bell here.

@@ -126,6 +126,33 @@ TEST_F(InputTest, TrackMouseEventSendsOneLeaveWhenThePointerGoes) {
     c->WindowProc = old;
 }
 
+TEST_F(InputTest, NonClientLeaveComesWhenThePointerGoesIntoTheClientAreaOrAway) {
+    TForm* f = NewForm(200, 100, bsSizeable);
+    std::vector<UINT> got;
+    TWndMethod old = f->WindowProc;
+    f->WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_NCMOUSEMOVE) {
+            TTrackMouseEvent t;
+            t.dwFlags = TME_LEAVE | TME_NONCLIENT;
+            t.hwndTrack = f->Handle();
+            TrackMouseEvent(t);
+        }
+        if (m.Msg == WM_NCMOUSELEAVE || m.Msg == WM_MOUSELEAVE) got.push_back(m.Msg);
+        old(m);
+    };
+    TRect wr;
+    GetWindowRect(f->Handle(), wr);
+    MoveTo({wr.Left + 50, wr.Top + 15}); // the caption
+    MoveTo({wr.Left + 60, wr.Top + 15});
+    EXPECT_TRUE(got.empty());
+    MoveTo(f->ClientToScreen({50, 50}));
+    EXPECT_EQ(got, std::vector<UINT>{WM_NCMOUSELEAVE});
+    MoveTo({wr.Left + 50, wr.Top + 15});
+    MoveTo({wr.Right + 100, wr.Top + 15}); // off the window
+    EXPECT_EQ(got, (std::vector<UINT>{WM_NCMOUSELEAVE, WM_NCMOUSELEAVE}));
+    f->WindowProc = old;
+}
+
 TEST_F(InputTest, KeysGoToTheFocusedControlAndTabMovesOn) {
     TForm* f = NewForm(200, 100);
     auto* a = new TFillControl(f, clRed);
