@@ -5,6 +5,8 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
+
 namespace {
 
 Cardinal Le32(const Byte* p) {
@@ -38,9 +40,14 @@ std::vector<Byte> ReadBmpBytes(TStream& S) {
         throw EInvalidGraphic("Bitmap image is not valid");
     const Int64 total = Int64(offset) + ((w * bpp + 31) / 32) * 4 * h;
     if (total > (Int64(1) << 31)) throw EInvalidGraphic("Bitmap image is not valid");
-    const size_t have = v.size();
-    v.resize(size_t(total));
-    S.ReadBuffer(v.data() + have, Int64(total) - Int64(have));
+    // Grow as the bytes arrive: a header of a few bytes may claim a gigabyte the stream never holds.
+    constexpr size_t Step = size_t(1) << 20;
+    for (size_t have = v.size(); have < size_t(total);) {
+        const size_t n = std::min(size_t(total) - have, Step);
+        v.resize(have + n);
+        S.ReadBuffer(v.data() + have, Int64(n));
+        have += n;
+    }
     return v;
 }
 

@@ -18,6 +18,13 @@ void WriteFn(png_structp png, png_bytep data, png_size_t n) {
 
 void FlushFn(png_structp) {}
 
+// Deflate packs at most 1032 bytes into one, and every row holds its filter byte and at least one
+// bit per pixel: a file too short for that is broken, and must not cost the picture's memory first.
+bool CanHoldPixels(UInt64 Width, UInt64 Height, size_t Size) {
+    const UInt64 leastRaw = Height * (1 + (Width + 7) / 8);
+    return leastRaw <= UInt64(Size) * 1032 + 1032;
+}
+
 } // namespace
 
 void LoadPngFromMemory(TBitmap32& Dst, const void* Data, size_t Size) {
@@ -29,7 +36,7 @@ void LoadPngFromMemory(TBitmap32& Dst, const void* Data, size_t Size) {
     // Straight (not premultiplied) alpha in the B G R A byte order of our pixels.
     img.format = PNG_FORMAT_BGRA;
     if (img.width == 0 || img.height == 0 || img.width > 65535 || img.height > 65535 ||
-        UInt64(img.width) * img.height > (UInt64(1) << 28)) {
+        UInt64(img.width) * img.height > (UInt64(1) << 28) || !CanHoldPixels(img.width, img.height, Size)) {
         png_image_free(&img);
         throw EInvalidGraphic("PNG image is not valid");
     }
