@@ -394,6 +394,18 @@ TRect TVynSkinItem::DPIShadow() const {
             Scaled(FShadow->Bottom() * f)};
 }
 
+// Renders the documents as a temporary SVG control Cells cells of DefWidth wide would.
+void TVynSkinItem::RenderSvgCells(Int64 Cells) {
+    if (!GSvgRenderer || !DrawableSize(Int64(FDefWidth) * Cells, FDefHeight)) return;
+    TBitmap32 result;
+    if (GSvgRenderer->RenderSkinItem(*this, Integer(FDefWidth * Cells), Integer(FDefHeight), result) &&
+        !result.Empty()) {
+        FBmp->Assign(result);
+        PrepareBitmap(*FBmp);
+    }
+}
+
+// Renders again when the picture is not the size the manager's scale asks for.
 void TVynSkinItem::RenderSvg() {
     TVynSkinManager* m = Manager();
     if (!m || !GSvgRenderer) return;
@@ -401,13 +413,8 @@ void TVynSkinItem::RenderSvg() {
     Int64 w = Int64(Scaled(FDefWidth * m->Dfactor())) * cells;
     Int64 h = Scaled(FDefHeight * m->Dfactor());
     if (FBmp->Width() == w && FBmp->Height() == h) return;
-    if (!DrawableSize(w, h) || !DrawableSize(Int64(FDefWidth) * cells, FDefHeight)) return;
-    TBitmap32 result;
-    if (GSvgRenderer->RenderSkinItem(*this, Integer(FDefWidth * cells), Integer(FDefHeight), result) &&
-        !result.Empty()) {
-        FBmp->Assign(result);
-        PrepareBitmap(*FBmp);
-    }
+    if (!DrawableSize(w, h)) return;
+    RenderSvgCells(cells);
 }
 
 TBitmap32* TVynSkinItem::GetBmp() {
@@ -842,7 +849,8 @@ void TVynSkinManager::LoadFromStream(TStream* Stream, const String& passcode) {
     FSkins->FItems.swap(items.FItems);
     for (const auto& item : FSkins->FItems) {
         item->FOwner = FSkins.get();
-        if (item->IsSvg()) item->RenderSvg();
+        // Read skins are rendered one cell group per document, whatever ImgCount says.
+        if (item->IsSvg()) item->RenderSvgCells(Int64(item->FStateCount) * item->FSvgData->SvgCount());
     }
 }
 

@@ -185,6 +185,7 @@ private:
     Integer LevelOffset() const; // x of the used level's block in a multi-DPI picture
     bool TakeDrawRect(TRect& R);
     void RenderSvg();
+    void RenderSvgCells(Int64 Cells);
 
     TVynSkinItems* FOwner;
     String FName;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 TEST(SkinLevels, UseDPIPicksTheStoredLevelForTheFactor) {
@@ -348,20 +350,42 @@ TEST(SkinSvg, LoadingAMultiDPIItemDrawsOneBlockPerLevel) {
     EXPECT_EQ(plain->Picture()->Width(), 20) << "the picture as the control rendered it";
 }
 
-TEST(SkinSvg, LoadingAStreamRendersItsSvgItems) {
+TEST(SkinSvg, LoadingAStreamRendersOneCellGroupPerDocument) {
     TVynSkinManager src(nullptr);
     TVynSkinItem* i = src.AddSkinItem();
     i->SetDefWidth(10);
     i->SetDefHeight(6);
     i->SetStateCount(2);
-    i->SvgData()->SetSvgSource("<svg>a</svg>\r\n");
+    i->SetImgCount(1);
+    i->SvgData()->SetSvgSource("<svg>a</svg>\r\n<svg>b</svg>\r\n");
     TMemoryStream s;
     src.SaveToStream(&s, "");
     TFakeSvgRenderer r;
     TVynSkinManager m(nullptr);
     m.LoadFromStream(&s, "");
     EXPECT_EQ(r.ItemRenders, 1);
-    EXPECT_EQ(m.Skins()->Items(0)->Picture()->Width(), 20);
+    EXPECT_EQ(m.Skins()->Items(0)->Picture()->Width(), 40) << "10 x 2 states x 2 documents";
+    // Drawing asks for StateCount x ImgCount cells, so the picture is made again at that size.
+    EXPECT_EQ(m.Skins()->Items(0)->GetBmp()->Width(), 20);
+    EXPECT_EQ(r.ItemRenders, 2);
+}
+
+TEST(SkinSvg, SizesFromAnyThirtyTwoBitFieldStayBounded) {
+    TFakeSvgRenderer r;
+    TVynSkinManager m(nullptr);
+    m.SetDfactor(4.0);
+    TVynSkinItem* i = m.AddSkinItem();
+    i->SetDefWidth(0xFFFFFFFFu);
+    i->SetDefHeight(0xFFFFFFFFu);
+    i->SvgData()->SetSvgSource("<svg></svg>\r\n");
+    EXPECT_EQ(i->DPIWidth(), INT32_MAX);
+    EXPECT_TRUE(i->GetBmp()->Empty());
+    EXPECT_EQ(r.ItemRenders, 0) << "no control is asked for a picture no screen could show";
+    i->SetMultiDPI(true);
+    m.SetDPISet(TVynUIDPIs{Vd100, Vd400});
+    EXPECT_EQ(i->GetDPIRect(), Rect(INT32_MAX, 0, INT32_MAX, INT32_MAX));
+    i->LoadSvgTxt("<svg/>");
+    EXPECT_TRUE(i->Picture()->Empty());
 }
 
 } // namespace
