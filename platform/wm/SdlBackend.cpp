@@ -252,7 +252,8 @@ TSdlBackend::TSdlBackend() {
     SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw EOSError(String("SDL: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw EOSError(String("SDL: ") + SDL_GetError());
     FWakeEvent = SDL_RegisterEvents(1);
     TDisplayFacts f = ReadDisplayFacts();
     // Per-pixel alpha needs both a compositor and a 32-bit visual for the windows that use it.
@@ -671,6 +672,7 @@ bool TSdlBackend::InputQuery(const String& Title, const String& Prompt, String& 
 // ---------------------------------------------------------------------------------------------
 
 String InstallWindowSystem() {
+    if (dynamic_cast<TSdlBackend*>(Backend())) return Backend()->Name();
     const char* headless = std::getenv("TOLVIX_HEADLESS");
     const char* display = std::getenv("DISPLAY");
     if ((!headless || !*headless) && display && *display) {

@@ -78,6 +78,7 @@ private:
     unsigned long FArgbVisual = 0;
 };
 
-// Chooses the backend once at start: SDL2 when a display is there (DISPLAY set and
-// TOLVIX_HEADLESS not), else the headless one. Answers the backend's name.
+// Chooses the backend once at start, before any window exists: SDL2 when a display is there
+// (DISPLAY set and TOLVIX_HEADLESS not), else the headless one. Calling it again keeps the SDL2
+// backend in place. Answers the backend's name.
 String InstallWindowSystem();
