@@ -1,0 +1,1078 @@
+#include "vynui/skin/VynSvg.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Hash.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/ZLib.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "vynui/skin/VynSkinManager.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr double Infinite = std::numeric_limits<double>::infinity();
+constexpr UINT SampleInterval = 125;
+// A text larger than this is not a picture we draw.
+constexpr Int64 MaxSvgText = 64 << 20;
+// Nor a bitmap past this many pixels a side.
+constexpr Integer MaxSide = 16384;
+
+void PrepareBitmap(TBitmap32& B) {
+    B.SetDrawMode(dmBlend);
+    B.SetCombineMode(cmMerge);
+}
+
+std::string_view TrimView(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view LocalName(const char* QName) {
+    std::string_view n(QName);
+    size_t c = n.find(':');
+    return c == std::string_view::npos ? n : n.substr(c + 1);
+}
+
+bool ParseNumber(std::string_view s, double& V) {
+    s = TrimView(s);
+    if (s.empty()) return false;
+    String t(s);
+    char* end = nullptr;
+    V = std::strtod(t.c_str(), &end);
+    return end && *end == '\0';
+}
+
+// SMIL clock values: "2s", "500ms", "1.5min", "0.1h", "00:01.5", or a bare number of seconds.
+// NaN when the text is not one (event or sync-base timing, which we never fire).
+double ParseClock(std::string_view s) {
+    s = TrimView(s);
+    double v;
+    auto suffixed = [&](std::string_view suf, double scale) -> bool {
+        if (s.size() <= suf.size() || s.substr(s.size() - suf.size()) != suf) return false;
+        if (!ParseNumber(s.substr(0, s.size() - suf.size()), v)) return false;
+        v *= scale;
+        return true;
+    };
+    if (suffixed("ms", 1) || suffixed("min", 60000) || suffixed("s", 1000) || suffixed("h", 3600000))
+        return v;
+    if (s.find(':') != std::string_view::npos) {
+        double total = 0;
+        size_t start = 0;
+        while (true) {
+            size_t c = s.find(':', start);
+            double part;
+            if (!ParseNumber(s.substr(start, c == std::string_view::npos ? c : c - start), part))
+                return std::nan("");
+            total = total * 60 + part;
+            if (c == std::string_view::npos) break;
+            start = c + 1;
+        }
+        return total * 1000;
+    }
+    if (ParseNumber(s, v)) return v * 1000;
+    return std::nan("");
+}
+
+std::vector<String> SplitList(std::string_view s, char Sep) {
+    std::vector<String> out;
+    size_t start = 0;
+    while (start <= s.size()) {
+        size_t c = s.find(Sep, start);
+        std::string_view part = TrimView(s.substr(start, c == std::string_view::npos ? c : c - start));
+        if (!part.empty() || c != std::string_view::npos) out.emplace_back(part);
+        if (c == std::string_view::npos) break;
+        start = c + 1;
+    }
+    while (!out.empty() && out.back().empty())
+        out.pop_back();
+    return out;
+}
+
+// ---- values --------------------------------------------------------------------------------------
+
+struct TRgb {
+    double R, G, B;
+};
+
+bool ParseColor(std::string_view s, TRgb& C) {
+    s = TrimView(s);
+    auto hex = [](char ch) -> int {
+        if (ch >= '0' && ch <= '9') return ch - '0';
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+        return -1;
+    };
+    if (!s.empty() && s[0] == '#') {
+        std::vector<int> d;
+        for (char ch : s.substr(1)) {
+            int h = hex(ch);
+            if (h < 0) return false;
+            d.push_back(h);
+        }
+        if (d.size() == 3) {
+            C = {double(d[0] * 17), double(d[1] * 17), double(d[2] * 17)};
+            return true;
+        }
+        if (d.size() == 6) {
+            C = {double(d[0] * 16 + d[1]), double(d[2] * 16 + d[3]), double(d[4] * 16 + d[5])};
+            return true;
+        }
+        return false;
+    }
+    if (s.size() > 5 && s.substr(0, 4) == "rgb(" && s.back() == ')') {
+        std::vector<String> p = SplitList(s.substr(4, s.size() - 5), ',');
+        if (p.size() != 3) return false;
+        double v[3];
+        for (int i = 0; i < 3; ++i)
+            if (!ParseNumber(p[size_t(i)], v[i])) return false;
+        C = {v[0], v[1], v[2]};
+        return true;
+    }
+    return false;
+}
+
+String FormatNumber(double v) {
+    if (std::fabs(v) < 1e-9) v = 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+// A value cut into its numbers and the text between them, so that "rotate(0 15 15)" and
+// "M0,0 L10,5" interpolate number by number.
+struct TNumbers {
+    std::vector<String> Gaps; // Gaps.size() == Nums.size() + 1
+    std::vector<double> Nums;
+};
+
+TNumbers SplitNumbers(const String& s) {
+    TNumbers r;
+    String gap;
+    const char* p = s.c_str();
+    while (*p) {
+        const bool startsNumber = std::isdigit(static_cast<unsigned char>(*p)) ||
+                                  ((*p == '-' || *p == '+' || *p == '.') &&
+                                   (std::isdigit(static_cast<unsigned char>(p[1])) ||
+                                    (p[1] == '.' && std::isdigit(static_cast<unsigned char>(p[2])))));
+        // A letter right before a digit (as in "x1") is part of a name, not a number.
+        const bool inName =
+            !gap.empty() && (std::isalpha(static_cast<unsigned char>(gap.back())) || gap.back() == '#');
+        if (startsNumber && !inName) {
+            char* end = nullptr;
+            double v = std::strtod(p, &end);
+            if (end != p) {
+                r.Gaps.push_back(gap);
+                gap.clear();
+                r.Nums.push_back(v);
+                p = end;
+                continue;
+            }
+        }
+        gap += *p++;
+    }
+    r.Gaps.push_back(gap);
+    return r;
+}
+
+String Interpolate(const String& A, const String& B, double F) {
+    if (F <= 0) return A;
+    if (F >= 1) return B;
+    TRgb ca, cb;
+    if (ParseColor(A, ca) && ParseColor(B, cb)) {
+        auto ch = [&](double a, double b) { return std::clamp(int(std::lround(a + (b - a) * F)), 0, 255); };
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x", ch(ca.R, cb.R), ch(ca.G, cb.G), ch(ca.B, cb.B));
+        return buf;
+    }
+    TNumbers na = SplitNumbers(A), nb = SplitNumbers(B);
+    if (!na.Nums.empty() && na.Nums.size() == nb.Nums.size()) {
+        String out;
+        for (size_t i = 0; i < na.Nums.size(); ++i) {
+            out += na.Gaps[i];
+            out += FormatNumber(na.Nums[i] + (nb.Nums[i] - na.Nums[i]) * F);
+        }
+        out += na.Gaps.back();
+        return out;
+    }
+    return F < 0.5 ? A : B;
+}
+
+// "from" + "by", number by number; "by" alone when "from" is not numeric.
+String AddValues(const String& A, const String& B) {
+    TNumbers na = SplitNumbers(A), nb = SplitNumbers(B);
+    if (na.Nums.size() != nb.Nums.size()) return B;
+    String out;
+    for (size_t i = 0; i < nb.Nums.size(); ++i) {
+        out += nb.Gaps[i];
+        out += FormatNumber(na.Nums[i] + nb.Nums[i]);
+    }
+    out += nb.Gaps.back();
+    return out;
+}
+
+// ---- the animation model -------------------------------------------------------------------------
+
+enum TAnimKind { akAnimate, akSet, akTransform };
+
+struct TAnimation {
+    TAnimKind Kind = akAnimate;
+    pugi::xml_node Target;
+    String Attr;
+    String TransformType = "translate";
+    std::vector<String> Values; // empty entries stand for the base value
+    std::vector<double> KeyTimes;
+    bool Discrete = false;
+    bool ToOnly = false; // the first value is the base value at the time of use
+    double Begin = 0;    // ms; NaN = never begins by itself
+    double Dur = Infinite;
+    double RepeatCount = 1;
+    double RepeatDur = Infinite;
+    bool Freeze = false;
+    bool Additive = false;
+
+    double ActiveDuration() const {
+        if (std::isinf(Dur)) return std::isinf(RepeatDur) ? Infinite : RepeatDur;
+        return std::min(Dur * RepeatCount, RepeatDur);
+    }
+
+    // The progress 0..1 through one simple duration at document time T; false when not in effect.
+    bool Progress(double T, double& P) const {
+        if (std::isnan(Begin) || T < Begin) return false;
+        const double active = ActiveDuration();
+        double local = T - Begin;
+        if (local >= active) {
+            if (!Freeze) return false;
+            local = active;
+            if (std::isinf(Dur)) {
+                P = 0;
+                return true;
+            }
+            double rem = std::fmod(local, Dur);
+            P = (rem == 0 && local > 0) ? 1.0 : rem / Dur;
+            return true;
+        }
+        if (std::isinf(Dur)) {
+            P = 0;
+            return true;
+        }
+        P = std::fmod(local, Dur) / Dur;
+        return true;
+    }
+
+    String ValueAt(double P, const String& Base) const {
+        std::vector<String> vals = Values;
+        if (ToOnly && !vals.empty()) vals[0] = Base;
+        const size_t n = vals.size();
+        if (n == 0) return Base;
+        if (n == 1 || Kind == akSet) return vals.back();
+        if (Discrete) {
+            size_t i = std::min(n - 1, size_t(P * double(n)));
+            if (KeyTimes.size() == n) {
+                i = 0;
+                while (i + 1 < n && P >= KeyTimes[i + 1])
+                    ++i;
+            }
+            return vals[i];
+        }
+        if (P >= 1) return vals.back();
+        size_t i;
+        double f;
+        if (KeyTimes.size() == n) {
+            i = 0;
+            while (i + 2 < n && P >= KeyTimes[i + 1])
+                ++i;
+            double span = KeyTimes[i + 1] - KeyTimes[i];
+            f = span > 0 ? (P - KeyTimes[i]) / span : 1.0;
+        } else {
+            double seg = P * double(n - 1);
+            i = std::min(n - 2, size_t(seg));
+            f = seg - double(i);
+        }
+        return Interpolate(vals[i], vals[i + 1], std::clamp(f, 0.0, 1.0));
+    }
+};
+
+// An attribute the animations write to, with what the document said before any of them.
+struct TBaseValue {
+    pugi::xml_node Node;
+    String Attr;
+    bool Had = false;
+    String Value;
+};
+
+// Replaces (or adds) one declaration of an inline style.
+String SetStyleProperty(const String& Style, const String& Name, const String& Value) {
+    String out;
+    bool done = false;
+    for (const String& decl : SplitList(Style, ';')) {
+        if (decl.empty()) continue;
+        size_t c = decl.find(':');
+        String key = c == String::npos ? decl : String(TrimView(std::string_view(decl).substr(0, c)));
+        if (!out.empty()) out += ';';
+        if (key == Name) {
+            out += Name + ":" + Value;
+            done = true;
+        } else {
+            out += decl;
+        }
+    }
+    if (!done) {
+        if (!out.empty()) out += ';';
+        out += Name + ":" + Value;
+    }
+    return out;
+}
+
+bool StyleHasProperty(const char* Style, const String& Name) {
+    for (const String& decl : SplitList(Style, ';')) {
+        size_t c = decl.find(':');
+        if (c != String::npos && String(TrimView(std::string_view(decl).substr(0, c))) == Name) return true;
+    }
+    return false;
+}
+
+struct TStringWriter : pugi::xml_writer {
+    String Text;
+    void write(const void* data, size_t size) override { Text.append(static_cast<const char*>(data), size); }
+};
+
+void FreeHandle(RsvgHandle*& H) {
+    if (H) g_object_unref(H);
+    H = nullptr;
+}
+
+RsvgHandle* NewHandle(const String& Text) {
+    GError* err = nullptr;
+    RsvgHandle* h =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(Text.data()), Text.size(), &err);
+    if (err) g_error_free(err);
+    if (h) rsvg_handle_set_dpi(h, 96.0);
+    return h;
+}
+
+// Where a picture of W x H lands in a box of BW x BH under an alignment (meet, or stretched).
+void Place(double W, double H, double BW, double BH, TSVGAspectRatioAlign A, double& Tx, double& Ty,
+           double& Sx, double& Sy) {
+    if (A == arNone) {
+        Sx = BW / W;
+        Sy = BH / H;
+        Tx = Ty = 0;
+        return;
+    }
+    const double s = std::min(BW / W, BH / H);
+    Sx = Sy = s;
+    const double fx[] = {0, 0, 0.5, 1, 0, 0.5, 1, 0, 0.5, 1};
+    const double fy[] = {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1};
+    Tx = (BW - W * s) * fx[A];
+    Ty = (BH - H * s) * fy[A];
+}
+
+// cairo's premultiplied pixels to our straight ones, in place.
+void Unpremultiply(TColor32* P, size_t N) {
+    for (; N; --N, ++P) {
+        const TColor32 c = *P;
+        const uint32_t a = c >> 24;
+        if (a == 255) continue;
+        if (a == 0) {
+            *P = 0;
+            continue;
+        }
+        const uint32_t r = std::min<uint32_t>(255, (((c >> 16) & 0xFF) * 255 + a / 2) / a);
+        const uint32_t g = std::min<uint32_t>(255, (((c >> 8) & 0xFF) * 255 + a / 2) / a);
+        const uint32_t b = std::min<uint32_t>(255, ((c & 0xFF) * 255 + a / 2) / a);
+        *P = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+}
+
+} // namespace
+
+// ---- TVynSvgDocument ------------------------------------------------------------------------------
+
+struct TVynSvgDocument::TImpl {
+    pugi::xml_document Doc;
+    RsvgHandle* Static = nullptr; // the document as written
+    RsvgHandle* Frame = nullptr;  // the document at FrameTime
+    double FrameTime = std::nan("");
+    String Element; // "#id" to draw one element only
+    std::vector<TAnimation> Anims;
+    std::vector<TBaseValue> Bases;
+    bool Css = false;
+
+    ~TImpl() {
+        FreeHandle(Static);
+        FreeHandle(Frame);
+    }
+
+    TBaseValue& BaseOf(pugi::xml_node N, const String& Attr) {
+        for (TBaseValue& b : Bases)
+            if (b.Node == N && b.Attr == Attr) return b;
+        TBaseValue b;
+        b.Node = N;
+        b.Attr = Attr;
+        pugi::xml_attribute a = N.attribute(Attr.c_str());
+        b.Had = bool(a);
+        b.Value = a ? a.value() : "";
+        Bases.push_back(b);
+        return Bases.back();
+    }
+
+    void Collect() {
+        Anims.clear();
+        Bases.clear();
+        Css = false;
+        std::vector<pugi::xml_node> stack{Doc.document_element()};
+        while (!stack.empty()) {
+            pugi::xml_node n = stack.back();
+            stack.pop_back();
+            for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())
+                if (c.type() == pugi::node_element) stack.push_back(c);
+            std::string_view name = LocalName(n.name());
+            if (name == "style" && std::strstr(n.child_value(), "@keyframes")) Css = true;
+            if (const char* st = n.attribute("style").value(); std::strstr(st, "animation")) Css = true;
+            if (name == "animate" || name == "animateColor" || name == "set" || name == "animateTransform")
+                Add(n, name);
+            else if (name == "animateMotion")
+                Motion = true;
+        }
+    }
+
+    bool Motion = false;
+
+    pugi::xml_node FindById(const char* Id) {
+        return Doc.find_node(
+            [&](pugi::xml_node x) { return std::strcmp(x.attribute("id").value(), Id) == 0; });
+    }
+
+    void Add(pugi::xml_node N, std::string_view Name) {
+        TAnimation a;
+        a.Kind = Name == "set" ? akSet : Name == "animateTransform" ? akTransform : akAnimate;
+        const char* href = N.attribute("href").value();
+        if (!*href) href = N.attribute("xlink:href").value();
+        a.Target = *href == '#' ? FindById(href + 1) : N.parent();
+        a.Attr = N.attribute("attributeName").value();
+        if (!a.Target || a.Attr.empty()) return;
+        if (a.Kind == akTransform) {
+            if (const char* t = N.attribute("type").value(); *t) a.TransformType = t;
+        }
+        const char* values = N.attribute("values").value();
+        const char* from = N.attribute("from").value();
+        const char* to = N.attribute("to").value();
+        const char* by = N.attribute("by").value();
+        if (a.Kind == akSet) {
+            if (!*to) return;
+            a.Values = {to};
+        } else if (*values) {
+            a.Values = SplitList(values, ';');
+        } else if (*from && *to) {
+            a.Values = {from, to};
+        } else if (*from && *by) {
+            a.Values = {from, AddValues(from, by)};
+        } else if (*by) {
+            // "by" alone animates from zero and adds to the base value.
+            TNumbers nb = SplitNumbers(by);
+            String zero;
+            for (size_t i = 0; i < nb.Nums.size(); ++i)
+                zero += nb.Gaps[i] + "0";
+            zero += nb.Gaps.back();
+            a.Values = {zero, by};
+            a.Additive = true;
+        } else if (*to) {
+            a.Values = {String(), to};
+            a.ToOnly = true;
+        } else {
+            return;
+        }
+        if (a.Values.empty()) return;
+        if (const char* kt = N.attribute("keyTimes").value(); *kt) {
+            for (const String& k : SplitList(kt, ';')) {
+                double v;
+                if (ParseNumber(k, v)) a.KeyTimes.push_back(v);
+            }
+            if (a.KeyTimes.size() != a.Values.size()) a.KeyTimes.clear();
+        }
+        a.Discrete = String(N.attribute("calcMode").value()) == "discrete";
+        String begin = N.attribute("begin").value();
+        a.Begin =
+            begin.empty() ? 0 : ParseClock(SplitList(begin, ';').empty() ? begin : SplitList(begin, ';')[0]);
+        String dur = N.attribute("dur").value();
+        if (a.Kind == akSet) {
+            a.Dur = dur.empty() || dur == "indefinite" ? Infinite : ParseClock(dur);
+        } else {
+            a.Dur = ParseClock(dur);
+            // An animation without a usable simple duration holds no motion; SMIL ignores it.
+            if (std::isnan(a.Dur) || a.Dur <= 0) return;
+        }
+        if (std::isnan(a.Dur) || a.Dur <= 0) a.Dur = Infinite;
+        String rc = N.attribute("repeatCount").value();
+        if (rc == "indefinite")
+            a.RepeatCount = Infinite;
+        else if (double v; ParseNumber(rc, v) && v > 0)
+            a.RepeatCount = v;
+        String rd = N.attribute("repeatDur").value();
+        if (rd == "indefinite")
+            a.RepeatDur = Infinite, a.RepeatCount = rc.empty() ? Infinite : a.RepeatCount;
+        else if (double v = ParseClock(rd); !std::isnan(v) && v > 0)
+            a.RepeatDur = v, a.RepeatCount = rc.empty() ? Infinite : a.RepeatCount;
+        a.Freeze = String(N.attribute("fill").value()) == "freeze";
+        if (String(N.attribute("additive").value()) == "sum") a.Additive = true;
+        // The base value is taken before any animation writes the attribute.
+        BaseOf(a.Target, a.Attr);
+        if (StyleHasProperty(a.Target.attribute("style").value(), a.Attr)) BaseOf(a.Target, "style");
+        Anims.push_back(std::move(a));
+    }
+
+    // The document's text with every animation applied at time T.
+    String TextAt(double T) {
+        for (TBaseValue& b : Bases) {
+            if (b.Had)
+                (b.Node.attribute(b.Attr.c_str()) ? b.Node.attribute(b.Attr.c_str())
+                                                  : b.Node.append_attribute(b.Attr.c_str()))
+                    .set_value(b.Value.c_str());
+            else
+                b.Node.remove_attribute(b.Attr.c_str());
+        }
+        for (TAnimation& a : Anims) {
+            double p;
+            if (!a.Progress(T, p)) continue;
+            pugi::xml_attribute attr = a.Target.attribute(a.Attr.c_str());
+            const String current = attr ? attr.value() : "";
+            String v = a.ValueAt(p, current);
+            if (a.Kind == akTransform) {
+                v = a.TransformType + "(" + v + ")";
+                if (a.Additive && !current.empty()) v = current + " " + v;
+            } else if (a.Additive && !current.empty()) {
+                v = AddValues(current, v);
+            }
+            if (!attr) attr = a.Target.append_attribute(a.Attr.c_str());
+            attr.set_value(v.c_str());
+            // An inline style would win over the attribute.
+            if (pugi::xml_attribute st = a.Target.attribute("style");
+                st && StyleHasProperty(st.value(), a.Attr))
+                st.set_value(SetStyleProperty(st.value(), a.Attr, v).c_str());
+        }
+        TStringWriter w;
+        Doc.save(w, "", pugi::format_raw | pugi::format_no_declaration);
+        return w.Text;
+    }
+
+    RsvgHandle* HandleAt(double T) {
+        if (Anims.empty()) return Static;
+        if (Frame && FrameTime == T) return Frame;
+        FreeHandle(Frame);
+        Frame = NewHandle(TextAt(T));
+        FrameTime = T;
+        return Frame;
+    }
+};
+
+TVynSvgDocument::TVynSvgDocument() = default;
+TVynSvgDocument::~TVynSvgDocument() = default;
+
+void TVynSvgDocument::Clear() {
+    FImpl.reset();
+    FSource.clear();
+    FTime = 0;
+}
+
+bool TVynSvgDocument::Empty() const {
+    return !FImpl;
+}
+
+bool TVynSvgDocument::Parse(const String& Xml) {
+    Clear();
+    if (Xml.empty() || Int64(Xml.size()) > MaxSvgText) return false;
+    auto impl = std::make_unique<TImpl>();
+    pugi::xml_parse_result r =
+        impl->Doc.load_buffer(Xml.data(), Xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    if (!r || LocalName(impl->Doc.document_element().name()) != "svg") return false;
+    impl->Static = NewHandle(Xml);
+    if (!impl->Static) return false;
+    impl->Collect();
+    FImpl = std::move(impl);
+    FSource = Xml;
+    return true;
+}
+
+bool TVynSvgDocument::SelectElement(const String& Id) {
+    if (!FImpl) return false;
+    if (Id.empty()) {
+        FImpl->Element.clear();
+        return true;
+    }
+    String ref = "#" + Id;
+    if (!rsvg_handle_has_sub(FImpl->Static, ref.c_str())) return false;
+    FImpl->Element = ref;
+    return true;
+}
+
+void TVynSvgDocument::IntrinsicSize(double& W, double& H) const {
+    W = H = 0;
+    if (!FImpl) return;
+    RsvgHandle* h = FImpl->Static;
+    if (!FImpl->Element.empty()) {
+        RsvgRectangle ink{}, logical{};
+        if (rsvg_handle_get_geometry_for_element(h, FImpl->Element.c_str(), &ink, &logical, nullptr)) {
+            W = ink.width;
+            H = ink.height;
+        }
+        return;
+    }
+    double w = 0, hh = 0;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(h, &w, &hh)) {
+        W = w;
+        H = hh;
+        return;
+    }
+    gboolean hasW = false, hasH = false, hasVB = false;
+    RsvgLength lw{}, lh{};
+    RsvgRectangle vb{};
+    rsvg_handle_get_intrinsic_dimensions(h, &hasW, &lw, &hasH, &lh, &hasVB, &vb);
+    if (hasVB) {
+        W = vb.width;
+        H = vb.height;
+    }
+}
+
+bool TVynSvgDocument::HasAnimations() const {
+    return FImpl && (!FImpl->Anims.empty() || FImpl->Css || FImpl->Motion);
+}
+
+bool TVynSvgDocument::Render(TBitmap32& Dst, TSVGAspectRatioAlign Align, bool AutoViewBox) {
+    if (!FImpl || Dst.Empty()) return false;
+    RsvgHandle* h = FImpl->HandleAt(FTime);
+    if (!h) return false;
+    const Integer bw = Dst.Width(), bh = Dst.Height();
+    cairo_surface_t* surf = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Dst.Bits()),
+                                                                CAIRO_FORMAT_ARGB32, bw, bh, bw * 4);
+    cairo_t* cr = cairo_create(surf);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    bool ok = false;
+    double iw = 0, ih = 0;
+    IntrinsicSize(iw, ih);
+    double tx, ty, sx, sy;
+    if (!FImpl->Element.empty()) {
+        if (iw > 0 && ih > 0) {
+            Place(iw, ih, bw, bh, Align, tx, ty, sx, sy);
+            cairo_translate(cr, tx, ty);
+            cairo_scale(cr, sx, sy);
+            RsvgRectangle vp{0, 0, iw, ih};
+            ok = rsvg_handle_render_element(h, cr, FImpl->Element.c_str(), &vp, nullptr);
+        }
+    } else if (iw > 0 && ih > 0) {
+        Place(iw, ih, bw, bh, Align, tx, ty, sx, sy);
+        cairo_translate(cr, tx, ty);
+        cairo_scale(cr, sx, sy);
+        RsvgRectangle vp{0, 0, iw, ih};
+        ok = rsvg_handle_render_document(h, cr, &vp, nullptr);
+    } else {
+        RsvgRectangle vp{0, 0, double(bw), double(bh)};
+        RsvgRectangle ink{}, logical{};
+        // Without a size of its own the document is fitted by its drawing, when asked to.
+        if (AutoViewBox && rsvg_handle_get_geometry_for_layer(h, nullptr, &vp, &ink, &logical, nullptr) &&
+            ink.width > 0 && ink.height > 0) {
+            Place(ink.width, ink.height, bw, bh, Align, tx, ty, sx, sy);
+            cairo_translate(cr, tx, ty);
+            cairo_scale(cr, sx, sy);
+            cairo_translate(cr, -ink.x, -ink.y);
+        }
+        ok = rsvg_handle_render_document(h, cr, &vp, nullptr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surf);
+    cairo_surface_destroy(surf);
+    Unpremultiply(Dst.Bits(), size_t(bw) * size_t(bh));
+    Dst.Changed();
+    return ok;
+}
+
+// ---- TVynSvgSkinSet -------------------------------------------------------------------------------
+
+TVynSvgSkinSet::TVynSvgSkinSet(TVynSVG* AOwner) : TVynBaseNoVisSkinSet(AOwner), FOwnerSvg(AOwner) {}
+
+void TVynSvgSkinSet::SetGraph(TVynSkinOrder Value) {
+    if (Value == FGraph) return;
+    const TVynSkinOrder old = FGraph;
+    FGraph = Value;
+    try {
+        if (FOwnerSvg) FOwnerSvg->SkinGraphChanged();
+    } catch (...) {
+        FGraph = old;
+        throw;
+    }
+}
+
+void TVynSvgSkinSet::Assign(TPersistent* Source) {
+    if (auto* s = dynamic_cast<TVynSvgSkinSet*>(Source)) return SetGraph(s->FGraph);
+    TPersistent::Assign(Source);
+}
+
+// ---- TVynSVG --------------------------------------------------------------------------------------
+
+TVynSVG::TVynSVG(TComponent* AOwner)
+    : TVynNonVisComponent(AOwner), FSVGRoot(std::make_unique<TVynSvgDocument>()),
+      FSvgBmp(std::make_unique<TBitmap32>()), FSkinSet(std::make_unique<TVynSvgSkinSet>(this)),
+      FSvg(std::make_unique<TStringList>()) {
+    PrepareBitmap(*FSvgBmp);
+}
+
+TVynSVG::~TVynSVG() {
+    if (FAnimationTimer) {
+        FAnimationTimer->SetEnabled(false);
+        FAnimationTimer->OnTimer = nullptr;
+        FAnimationTimer.reset();
+    }
+    FSkinSet.reset();
+    FSVGRoot.reset();
+}
+
+double TVynSVG::Factor() const {
+    if (IsDesigning()) return 1.0;
+    if (FDDForm) return FDDForm->Dfactor();
+    if (!Screen) return 1.0;
+    Integer ppi = Screen->PixelsPerInch();
+    return ppi > 0 ? ppi / 96.0 : 1.0;
+}
+
+TVynSkinManager* TVynSVG::FindSkinManager() const {
+    if (IsDesigning()) {
+        if (TComponent* form = Owner()) {
+            for (Integer i = 0; i < form->ComponentCount(); ++i)
+                if (auto* s = dynamic_cast<TVynSkinSetComponent*>(form->Components(i)); s && s->SkinManager())
+                    return s->SkinManager();
+            if (TVynFormComponent* f = FindFormComponent(form))
+                if (TVynSkinManager* m = f->SkinManager()) return m;
+        }
+        return DefaultSkinManager();
+    }
+    if (FDDForm)
+        if (TVynSkinManager* m = FDDForm->SkinManager()) return m;
+    return DefaultSkinManager();
+}
+
+void TVynSVG::LoadFromFile(const String& AFileName) {
+    String text;
+    try {
+        TFileStream fs(AFileName, fmOpenRead | fmShareDenyWrite);
+        Int64 n = fs.Size();
+        if (n <= 0 || n > MaxSvgText) return;
+        text.resize(size_t(n));
+        fs.ReadBuffer(text.data(), n);
+    } catch (const Exception&) {
+        return;
+    }
+    LoadText(text, lkFile, true);
+}
+
+void TVynSVG::LoadFromStream(TStream* AStream) {
+    if (!AStream) return;
+    String text;
+    try {
+        Int64 n = AStream->Size() - AStream->Position();
+        if (n <= 0 || n > MaxSvgText) return;
+        text.resize(size_t(n));
+        AStream->ReadBuffer(text.data(), n);
+    } catch (const Exception&) {
+        return;
+    }
+    LoadText(text, lkStream, true);
+}
+
+void TVynSVG::LoadFromXml(const String& AXml, bool Parse) {
+    LoadText(AXml, lkXml, Parse);
+}
+
+void TVynSVG::LoadText(const String& Text, TLoadKind Kind, bool Parse) {
+    if (Parse) {
+        FSVGRoot->Clear();
+        if (!FSVGRoot->Parse(Text)) return;
+    }
+    if (!FGroupID.empty() && !FSVGRoot->SelectElement(FGroupID)) return;
+    if (!FSVGRoot->Empty()) {
+        FSVGRoot->IntrinsicSize(FSrcWidth, FSrcHeight);
+        Integer w = 0, h = 0;
+        const Integer iw = VynRound(std::min(FSrcWidth, double(MaxSide)));
+        const Integer ih = VynRound(std::min(FSrcHeight, double(MaxSide)));
+        if (Kind == lkXml) {
+            if (FWidth > 0)
+                w = FWidth, h = FHeight;
+            else if (FHeight <= 0)
+                w = iw, h = ih;
+        } else if (FWidth > 0 || FHeight > 0) {
+            w = GetWidth(), h = GetHeight();
+        } else {
+            w = iw, h = ih;
+        }
+        if (w <= 0 || h <= 0) w = FDefWidth, h = FDefHeight;
+        if (w <= 0 || h <= 0 || w > MaxSide || h > MaxSide) return;
+        FSvgBmp->SetSize(w, h);
+        FSvgBmp->Clear(0);
+        PrepareBitmap(*FSvgBmp);
+        if (Kind == lkStream)
+            FSVGRoot->Render(*FSvgBmp, arXMidYMid, true);
+        else
+            FSVGRoot->Render(*FSvgBmp, FAspectRatio, FAutoViewBox);
+        FRC = true;
+    }
+    FID = MD5Hex(FSVGRoot->Source());
+    SetupAnimation();
+}
+
+void TVynSVG::LoadFromSkinItem(TVynSkinItem* SkinItem) {
+    if (!SkinItem) return;
+    try {
+        if (FWidth <= 0 && FHeight <= 0) {
+            FWidth = Integer(SkinItem->DefWidth() * SkinItem->StateCount() * SkinItem->ImgCount());
+            FHeight = Integer(SkinItem->DefHeight());
+        }
+        const Integer n = SkinItem->SvgData()->SvgCount();
+        const Integer w = GetWidth(), h = GetHeight();
+        if (n <= 0 || w <= 0 || h <= 0 || w > MaxSide || h > MaxSide) return;
+        FSvgBmp->SetSize(w, h);
+        FSvgBmp->Clear(0);
+        PrepareBitmap(*FSvgBmp);
+        const Integer cell = w / n;
+        for (Integer i = 0; i < n; ++i) {
+            FSVGRoot->Clear();
+            if (!FSVGRoot->Parse(SkinItem->SvgData()->GetSvgs(i))) return;
+            FSVGRoot->IntrinsicSize(FSrcWidth, FSrcHeight);
+            if (n == 1) {
+                FSVGRoot->Render(*FSvgBmp, FAspectRatio, FAutoViewBox);
+            } else if (cell > 0) {
+                TBitmap32 tmp(cell, h);
+                tmp.Clear(0);
+                FSVGRoot->Render(tmp, FAspectRatio, FAutoViewBox);
+                tmp.SetDrawMode(dmOpaque);
+                tmp.DrawTo(*FSvgBmp, cell * i, 0);
+            }
+        }
+        FRC = true;
+    } catch (const Exception&) {
+        return;
+    }
+    FID = SkinItem->SvgData()->ID();
+    SetupAnimation();
+}
+
+void TVynSVG::DrawTo(TBitmap32* Dstbmp, Integer ALeft, Integer ATop, Integer Awidth, Integer Aheight) {
+    if (!Dstbmp || FSVGRoot->Empty() || Awidth < 1 || Aheight < 1 || Awidth > MaxSide || Aheight > MaxSide)
+        return;
+    FSvgBmp->SetSize(Awidth, Aheight);
+    FSvgBmp->Clear(0);
+    PrepareBitmap(*FSvgBmp);
+    FSVGRoot->Render(*FSvgBmp, FAspectRatio, FAutoViewBox);
+    FRC = true;
+    FSvgBmp->DrawTo(*Dstbmp, Bounds(ALeft, ATop, Awidth, Aheight));
+}
+
+void TVynSVG::DrawTo(TBitmap32* Dstbmp, const TRect& dstRect) {
+    DrawTo(Dstbmp, dstRect.Left, dstRect.Top, dstRect.Width(), dstRect.Height());
+}
+
+// ---- animation ----------------------------------------------------------------------------------
+
+bool TVynSVG::HasAnimations() const {
+    return FSVGRoot->HasAnimations();
+}
+
+void TVynSVG::SetupAnimation() {
+    if (!HasAnimations() || FAnimationTimer) return;
+    FAnimationTimer = std::make_unique<TTimer>(nullptr);
+    FAnimationTimer->SetEnabled(false);
+    FAnimationTimer->SetInterval(SampleInterval);
+    FAnimationTimer->OnTimer = [this](TObject* Sender) { TimerTick(Sender); };
+}
+
+void TVynSVG::StartAnimate() {
+    if (!FAnimationTimer) return;
+    FPaused = false;
+    FLastTick = TimerClock()->NowMs();
+    FAnimationTimer->SetEnabled(true);
+}
+
+void TVynSVG::PasueAnimate() {
+    if (!FAnimationTimer) return;
+    FAnimationTimer->SetEnabled(false);
+    FPaused = true;
+}
+
+bool TVynSVG::IsAnimate() const {
+    return FAnimationTimer && FAnimationTimer->Enabled() && !FPaused;
+}
+
+double TVynSVG::FPS() const {
+    return FAnimationTimer ? FFps : 0.0;
+}
+
+double TVynSVG::AnimationTime() const {
+    return FSVGRoot->Empty() ? 0.0 : FSVGRoot->Time();
+}
+
+void TVynSVG::SetAnimationTime(double Value) {
+    if (!FSVGRoot->Empty()) FSVGRoot->SetTime(Value);
+}
+
+// The clock follows the timer's own clock, so a late tick shows the moment it was really due for.
+void TVynSVG::TimerTick(TObject*) {
+    const UInt64 now = TimerClock()->NowMs();
+    const UInt64 delta = now > FLastTick ? now - FLastTick : 0;
+    FLastTick = now;
+    if (delta > 0) {
+        const double fps = 1000.0 / double(delta);
+        FFps = FFps > 0 ? FFps * 0.75 + fps * 0.25 : fps;
+    }
+    if (OnSample) OnSample(this);
+    if (!FSVGRoot->Empty()) FSVGRoot->SetTime(FSVGRoot->Time() + double(delta));
+    RenderFrame();
+}
+
+void TVynSVG::RenderFrame() {
+    if ((ComponentState() & csDestroying) || !FRC || FSvgBmp->Empty() || FRecursion > 0) return;
+    ++FRecursion;
+    FSvgBmp->Clear(0);
+    FSVGRoot->Render(*FSvgBmp, arXMidYMid, true);
+    --FRecursion;
+    if (OnAniPaint) OnAniPaint(this);
+}
+
+// ---- settings -----------------------------------------------------------------------------------
+
+void TVynSVG::Changed() {
+    if (OnChange) OnChange(this);
+}
+
+void TVynSVG::SetGroupID(const String& Value) {
+    if (Value == FGroupID) return;
+    FGroupID = Value;
+    if (String src = SourceXml(); !src.empty()) {
+        LoadFromXml(src, true);
+        Changed();
+    }
+}
+
+void TVynSVG::SetAutoViewBox(bool Value) {
+    if (Value == FAutoViewBox) return;
+    FAutoViewBox = Value;
+    if (String src = SourceXml(); !src.empty()) {
+        LoadFromXml(src, true);
+        Changed();
+    }
+}
+
+void TVynSVG::SetAspectRatio(TSVGAspectRatioAlign Value) {
+    if (Value == FAspectRatio) return;
+    FAspectRatio = Value;
+    if (String src = SourceXml(); !src.empty()) {
+        LoadFromXml(src, true);
+        Changed();
+    }
+}
+
+void TVynSVG::SetSvg(const TStrings* Value) {
+    if (Value == FSvg.get()) return;
+    if (Value)
+        FSvg->Assign(const_cast<TStrings*>(Value));
+    else
+        FSvg->Clear();
+    if (String text = FSvg->Text(); !text.empty()) LoadFromXml(text, true);
+    Changed();
+}
+
+TBytes TVynSVG::SvgContent() const {
+    if (FSvg->Count() == 0) return {};
+    String t = FSvg->Text();
+    return ZCompress(t.data(), t.size());
+}
+
+void TVynSVG::SetSvgContent(const TBytes& Data) {
+    String text;
+    try {
+        std::vector<uint8_t> raw = ZDecompress(Data.data(), Data.size(), size_t(MaxSvgText));
+        text.assign(raw.begin(), raw.end());
+    } catch (const Exception& e) {
+        throw EReadError("SVG content: " + e.Message());
+    }
+    FSvg->SetText(text);
+}
+
+void TVynSVG::Loaded() {
+    TVynNonVisComponent::Loaded();
+    if (!IsDesigning() && FSvg->Count() > 0) LoadFromXml(FSvg->Text(), true);
+}
+
+void TVynSVG::SkinGraphChanged() {
+    const TVynSkinOrder g = FSkinSet->Graph();
+    if (g == -1) {
+        FSVGRoot->Clear();
+        FSvgBmp->Delete();
+        Changed();
+        return;
+    }
+    if (TVynSkinManager* m = FindSkinManager()) {
+        TVynSkinItem* item = m->Skins()->Items(g);
+        if (!item->IsSvg()) return;
+        LoadFromSkinItem(item);
+    }
+    Changed();
+}
+
+// ---- the skin manager's renderer ------------------------------------------------------------------
+
+namespace {
+
+class TSvgSkinDocument : public TVynSkinSvgDocument {
+public:
+    TVynSVG Svg{nullptr};
+    double SrcWidth() const override { return Svg.SrcWidth(); }
+    double SrcHeight() const override { return Svg.SrcHeight(); }
+    const TBitmap32& Bitmap() const override { return *Svg.SvgBmp(); }
+    String SourceXml() const override { return Svg.SourceXml(); }
+    void DrawTo(TBitmap32& Dst, const TRect& DstRect) override { Svg.DrawTo(&Dst, DstRect); }
+};
+
+class TSvgSkinRenderer : public TVynSkinSvgRenderer {
+public:
+    ~TSvgSkinRenderer() override {
+        if (SkinSvgRenderer() == this) SetSkinSvgRenderer(nullptr);
+    }
+    bool RenderSkinItem(TVynSkinItem& Item, Integer Width, Integer Height, TBitmap32& Result) override {
+        TVynSVG svg(nullptr);
+        svg.SetWidth(Width);
+        svg.SetHeight(Height);
+        svg.LoadFromSkinItem(&Item);
+        if (!svg.IsValid()) return false;
+        Result.Assign(*svg.SvgBmp());
+        return true;
+    }
+    std::unique_ptr<TVynSkinSvgDocument> LoadDocument(const String& SvgTxt) override {
+        auto doc = std::make_unique<TSvgSkinDocument>();
+        doc->Svg.LoadFromXml(SvgTxt, true);
+        if (!doc->Svg.IsValid()) return nullptr;
+        return doc;
+    }
+};
+
+TSvgSkinRenderer GSkinRenderer;
+
+// Skin items draw their SVG pictures through us from the start.
+const bool GRegistered = [] {
+    SetSkinSvgRenderer(&GSkinRenderer);
+    return true;
+}();
+
+} // namespace
