@@ -26,6 +26,7 @@ struct TWnd {
     String Text;
     bool TrackLeave = false;   // WM_MOUSELEAVE when the pointer leaves the client area
     bool TrackNcLeave = false; // WM_NCMOUSELEAVE when it leaves the non-client area
+    bool NoRedraw = false;     // WM_SETREDRAW off: painting waits
     bool Destroying = false;
     // top-level
     std::unique_ptr<TBitmap32> Surface;
@@ -552,6 +553,9 @@ void DefWindowProc(HWND Wnd, TMessage& M) {
     switch (M.Msg) {
     case WM_NCCREATE:
         M.Result = 1;
+        break;
+    case WM_SETREDRAW:
+        w->NoRedraw = M.WParam == 0;
         break;
     case WM_NCCALCSIZE: {
         auto* p = reinterpret_cast<TNCCalcSizeParams*>(M.LParam);
@@ -1329,9 +1333,37 @@ void FillDCRect(HDC DC, const TRect& R, TColor Color) {
             fill(c);
 }
 
+void BitBltToDC(HDC DC, Integer X, Integer Y, const TBitmap32& Src, const TRect* SrcRect) {
+    if (!DC || Src.Empty()) return;
+    TRect sr = SrcRect ? *SrcRect : Src.BoundsRect();
+    if (!IntersectRect(sr, sr, Src.BoundsRect())) return;
+    if (DC->HasClipRegion() && !DC->ClipRegion().Polygons().empty()) {
+        DC->CopyRect(Bounds(X, Y, sr.Width(), sr.Height()), Src, sr);
+        return;
+    }
+    TBitmap32& dst = DC->Bitmap();
+    // The destination in device pixels, and where source pixel (sr.Left, sr.Top) lands.
+    const Integer ox = X + DC->Origin().X - sr.Left, oy = Y + DC->Origin().Y - sr.Top;
+    TRect d = sr;
+    OffsetRect(d, ox, oy);
+    if (!IntersectRect(d, d, dst.BoundsRect())) return;
+    auto copy = [&](const TRect& clip) {
+        TRect a;
+        if (!IntersectRect(a, clip, d)) return;
+        for (Integer y = a.Top; y < a.Bottom; ++y)
+            std::memcpy(dst.ScanLine(y) + a.Left, Src.ScanLine(y - oy) + (a.Left - ox),
+                        size_t(a.Width()) * 4);
+    };
+    if (!DC->HasClipRegion())
+        copy(dst.BoundsRect());
+    else
+        for (const TRect& c : DC->ClipRegion().Rects())
+            copy(c);
+}
+
 namespace {
 bool TreePending(const TWnd* w) {
-    if (!(w->Style & WS_VISIBLE)) return false;
+    if (!(w->Style & WS_VISIBLE) || w->NoRedraw) return false;
     if (!w->Update.IsEmpty() || w->NcDirty) return true;
     for (HWND h : w->Children)
         if (const TWnd* c = W(h); c && TreePending(c)) return true;
@@ -1339,7 +1371,7 @@ bool TreePending(const TWnd* w) {
 }
 
 void PaintTree(TWnd* w, bool onlyThis) {
-    if (!(w->Style & WS_VISIBLE)) return;
+    if (!(w->Style & WS_VISIBLE) || w->NoRedraw) return;
     HWND h = w->H;
     if (w->NcDirty) {
         w->NcDirty = false;

@@ -295,6 +295,9 @@ Integer ReleaseDC(HWND Wnd, HDC DC);
 // clip: the fast way for the plain rectangles window painting is made of. (The canvas's FillRect
 // keeps the alpha GDI-style and is slower.)
 void FillDCRect(HDC DC, const TRect& R, TColor Color);
+// Copies SrcRect of a 32-bit bitmap (all of it when null) to (X, Y) of a device context through
+// its clip, all four channels, as BitBlt from a 32-bit DIB does.
+void BitBltToDC(HDC DC, Integer X, Integer Y, const TBitmap32& Src, const TRect* SrcRect = nullptr);
 // Runs every pending WM_NCPAINT / WM_ERASEBKGND / WM_PAINT of every window and hands the changed
 // surfaces to the backend. The message pump calls it whenever the queue runs dry.
 void PaintPendingWindows();

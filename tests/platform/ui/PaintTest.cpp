@@ -232,3 +232,37 @@ TEST_F(PaintTest, AWorkersSendIsHandledOnTheUiThreadAndItsRepaintFollows) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PaintTest, BitBltCopiesABufferThroughTheClipAndRedrawOffHoldsPainting) {
+    TForm* f = NewForm(100, 100);
+    auto* low = new TFillControl(f, clBlue);
+    low->SetBounds(0, 0, 60, 60);
+    low->SetParent(f);
+    auto* high = new TFillControl(f, clRed);
+    high->SetBounds(40, 40, 30, 30);
+    high->SetParent(f);
+    Pump();
+    TBitmap32 buf;
+    buf.SetSize(60, 60);
+    buf.Clear(Color32(0, 255, 0, 128));
+    HDC dc = GetDC(low->Handle());
+    BitBltToDC(dc, 0, 0, buf);
+    ReleaseDC(low->Handle(), dc);
+    PaintPendingWindows();
+    EXPECT_EQ(ClientPixel(low, 10, 10), Rgb(clLime));
+    EXPECT_EQ(WindowSurface(f->Handle())->Pixel(8 + 10, 31 + 10) >> 24, 128u); // alpha copied too
+    EXPECT_EQ(ClientPixel(f, 50, 50), Rgb(clRed));                             // the sibling above kept
+
+    SendMessage(low->Handle(), WM_SETREDRAW, 0, 0);
+    int before = low->Paints;
+    low->Invalidate();
+    Pump();
+    EXPECT_EQ(low->Paints, before);
+    SendMessage(low->Handle(), WM_SETREDRAW, 1, 0);
+    Pump();
+    EXPECT_EQ(low->Paints, before + 1);
+}
+
+} // namespace
