@@ -226,18 +226,19 @@ TEST(GifDecoder, CheckTimeAdvancesAfterTheDelayAndStopsAfterTheLastIteration) {
 TEST(GifDecoder, CheckTimeRepaintsWhereTheFrameWasDrawn) {
     const auto d = Decode(Animation(2, 0));
     ASSERT_TRUE(d);
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 120, 80);
-    form.Show();
     Application->ProcessMessages();
-    const HWND wnd = form.Handle();
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 120, 80);
+    form->Show();
+    Application->ProcessMessages();
+    const HWND wnd = form->Handle();
     TBitmap32 target;
     target.SetSize(40, 40);
     TCanvas canvas(target);
     d->Draw(canvas, 3, 4, 20, 10);
     ValidateRect(wnd, nullptr);
     d->SetAnimate(true);
-    d->CheckTime(&form, GetTickCount() + 100000);
+    d->CheckTime(form.get(), GetTickCount() + 100000);
     EXPECT_EQ(d->CurrentFrame(), 2);
     TRect pending;
     ASSERT_TRUE(GetUpdateRect(wnd, pending));
