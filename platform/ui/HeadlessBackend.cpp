@@ -127,6 +127,59 @@ void THeadlessBackend::PushEvent(const TBackendEvent& Event) {
     FCond.notify_all();
 }
 
+namespace {
+TBackendEvent PointerEvent(TBackendEventKind K, TPoint P, int Button, Cardinal Shift) {
+    TBackendEvent e;
+    e.Kind = K;
+    e.ScreenPos = P;
+    e.Button = Button;
+    e.Shift = Shift;
+    return e;
+}
+} // namespace
+
+void THeadlessBackend::MouseMove(TPoint P, Cardinal Shift) {
+    PushEvent(PointerEvent(TBackendEventKind::MouseMove, P, 0, Shift));
+}
+
+void THeadlessBackend::MouseDown(TPoint P, int Button, Cardinal Shift, int Clicks) {
+    TBackendEvent e = PointerEvent(TBackendEventKind::MouseDown, P, Button, Shift);
+    e.Clicks = Clicks;
+    PushEvent(e);
+}
+
+void THeadlessBackend::MouseUp(TPoint P, int Button, Cardinal Shift) {
+    PushEvent(PointerEvent(TBackendEventKind::MouseUp, P, Button, Shift));
+}
+
+void THeadlessBackend::Click(TPoint P, int Button) {
+    MouseDown(P, Button);
+    MouseUp(P, Button);
+}
+
+void THeadlessBackend::Wheel(TPoint P, int Delta) {
+    TBackendEvent e = PointerEvent(TBackendEventKind::MouseWheel, P, 0, 0);
+    e.WheelDelta = Delta;
+    PushEvent(e);
+}
+
+void THeadlessBackend::Key(Word VK, Cardinal Shift) {
+    TBackendEvent e;
+    e.Kind = TBackendEventKind::KeyDown;
+    e.Key = VK;
+    e.Shift = Shift;
+    PushEvent(e);
+    e.Kind = TBackendEventKind::KeyUp;
+    PushEvent(e);
+}
+
+void THeadlessBackend::TypeText(const String& Text) {
+    TBackendEvent e;
+    e.Kind = TBackendEventKind::TextInput;
+    e.Text = Text;
+    PushEvent(e);
+}
+
 void THeadlessBackend::StartTextInput(TNativeWindow W, const TRect& CaretRect) {
     FTextInput = true;
     FTextInputRect = CaretRect;

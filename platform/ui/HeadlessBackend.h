@@ -73,6 +73,15 @@ public:
 
     // Queues an event for the next WaitEvent (any thread). Pointer events keep the mouse position.
     void PushEvent(const TBackendEvent& Event);
+    // Scripted input in screen coordinates; the events are handled when the loop next runs
+    // (Application->ProcessMessages()). Button 0 left, 1 right, 2 middle; Shift: bs* bits.
+    void MouseMove(TPoint P, Cardinal Shift = 0);
+    void MouseDown(TPoint P, int Button = 0, Cardinal Shift = 0, int Clicks = 1);
+    void MouseUp(TPoint P, int Button = 0, Cardinal Shift = 0);
+    void Click(TPoint P, int Button = 0);
+    void Wheel(TPoint P, int Delta);
+    void Key(Word VK, Cardinal Shift = 0); // down and up
+    void TypeText(const String& Text);
     const TWindowState* Window(TNativeWindow W) const;
     std::vector<TNativeWindow> WindowIds() const;
     int Cursor() const { return FCursor; }

@@ -25,57 +25,33 @@ void UiTest::Pump() {
     PaintPendingWindows();
 }
 
-namespace {
-TBackendEvent Pointer(TBackendEventKind K, TPoint P, int Button, Cardinal Shift) {
-    TBackendEvent e;
-    e.Kind = K;
-    e.ScreenPos = P;
-    e.Button = Button;
-    e.Shift = Shift;
-    return e;
-}
-} // namespace
-
 void UiTest::MoveTo(TPoint P, Cardinal Shift) {
-    B().PushEvent(Pointer(TBackendEventKind::MouseMove, P, 0, Shift));
+    B().MouseMove(P, Shift);
     Pump();
 }
 
 void UiTest::Press(TPoint P, int Button, Cardinal Shift, int Clicks) {
-    TBackendEvent e = Pointer(TBackendEventKind::MouseDown, P, Button, Shift);
-    e.Clicks = Clicks;
-    B().PushEvent(e);
+    B().MouseDown(P, Button, Shift, Clicks);
     Pump();
 }
 
 void UiTest::Release(TPoint P, int Button, Cardinal Shift) {
-    B().PushEvent(Pointer(TBackendEventKind::MouseUp, P, Button, Shift));
+    B().MouseUp(P, Button, Shift);
     Pump();
 }
 
 void UiTest::Wheel(TPoint P, int Delta) {
-    TBackendEvent e = Pointer(TBackendEventKind::MouseWheel, P, 0, 0);
-    e.WheelDelta = Delta;
-    B().PushEvent(e);
+    B().Wheel(P, Delta);
     Pump();
 }
 
 void UiTest::Key(Word VK, Cardinal Shift) {
-    TBackendEvent e;
-    e.Kind = TBackendEventKind::KeyDown;
-    e.Key = VK;
-    e.Shift = Shift;
-    B().PushEvent(e);
-    e.Kind = TBackendEventKind::KeyUp;
-    B().PushEvent(e);
+    B().Key(VK, Shift);
     Pump();
 }
 
 void UiTest::Type(const String& Text) {
-    TBackendEvent e;
-    e.Kind = TBackendEventKind::TextInput;
-    e.Text = Text;
-    B().PushEvent(e);
+    B().TypeText(Text);
     Pump();
 }
 
