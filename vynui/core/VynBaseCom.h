@@ -78,6 +78,10 @@ Integer VynRound(double v);
 inline Integer DPIScale(double Value, double Factor) {
     return VynRound(Value * Factor);
 }
+// Value x Factor, not rounded (sub-pixel geometry).
+inline Single DPIScaleF(Single Value, double Factor) {
+    return Single(Value * Factor);
+}
 // A font height or size given in design pixels, for a font measured at PixelsPerInch.
 Integer DPIScaleFont(Integer Value, double Factor, Integer PixelsPerInch);
 // Each coordinate x Factor, rounded; the rectangle untouched at exactly 1.0.

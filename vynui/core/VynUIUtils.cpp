@@ -741,6 +741,7 @@ void StretchGraphic(TCanvas& Canvas, const TRect& Rect, const TVynGraphic* Graph
     }
     // An icon's transparent parts would stretch into fringes; flatten it onto the colour first.
     TBitmap32 flat(Graphic->Width(), Graphic->Height());
+    MakeToolkitBitmap(flat);
     flat.Clear(VynColor32(BackColor));
     Graphic->Bitmap().DrawTo(flat, 0, 0);
     TRect d = Rect;
