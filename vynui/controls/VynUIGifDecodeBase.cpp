@@ -464,19 +464,37 @@ void TVynUIGif::DropImagesFrom(size_t Index, const std::vector<TPendingImage>& P
     UpdateTransparent();
 }
 
-void TVynUIGif::DecodeImages(std::vector<TPendingImage>& Pending) {
-    UpdateTransparent();
-    // Everything the strip and the index buffers will need is known from the block structure
-    // alone, so an oversized file is turned away before any of it is allocated.
+bool TVynUIGif::FitsLimits() const {
     const Int64 Limit = fTransparent ? GifMaxTransparentStripBytes : GifMaxStripBytes;
-    if (GifStripBytes(Width(), Height(), ImageCount()) > Limit) GifError(geAnimatedTooLarge);
+    if (GifStripBytes(Width(), Height(), ImageCount()) > Limit) return false;
     Int64 IndexBytes = 0;
     Int64 LargestInterlaced = 0;
     for (const TGifImageDescriptor& id : fImageDescriptorList) {
         IndexBytes += id.idBufferSize;
         if (id.idInterlaced) LargestInterlaced = std::max(LargestInterlaced, id.idBufferSize);
     }
-    if (IndexBytes + LargestInterlaced > GifMaxIndexBytes) GifError(geAnimatedTooLarge);
+    return IndexBytes + LargestInterlaced <= GifMaxIndexBytes;
+}
+
+void TVynUIGif::DecodeImages(std::vector<TPendingImage>& Pending) {
+    UpdateTransparent();
+    // Everything the strip and the index buffers will need is known from the block structure
+    // alone, so an oversized file is turned away before any of it is allocated. A damaged image
+    // would end the list early, though, and a shorter list may fit: look for one by checking the
+    // codes without storing anything.
+    if (!FitsLimits()) {
+        for (size_t k = 0; k < Pending.size(); ++k) {
+            const TGifImageDescriptor& id = fImageDescriptorList[k];
+            try {
+                GifDecodeLZW(Pending[k].Data.data(), Pending[k].Data.size(), id.idLZWSize, nullptr, 0);
+            } catch (const EInvalidGraphicOperation&) {
+                if (k == 0) throw;
+                DropImagesFrom(k, Pending);
+                break;
+            }
+        }
+        if (!FitsLimits()) GifError(geAnimatedTooLarge);
+    }
 
     std::vector<Byte> Arrival;
     for (size_t k = 0; k < fImageDescriptorList.size(); ++k) {

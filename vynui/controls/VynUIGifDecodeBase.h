@@ -208,6 +208,7 @@ private:
     void DecodeImages(std::vector<TPendingImage>& Pending);
     void DropImagesFrom(size_t Index, const std::vector<TPendingImage>& Pending);
     void UpdateTransparent();
+    bool FitsLimits() const;
     void CheckStripSize() const;
     // Composes every frame into Pixels (bottom-up 24-bit rows of Stride bytes, zeroed) and Mask
     // (one byte per pixel, top row first, all 1; null for an opaque GIF), both strip-sized.

@@ -413,4 +413,23 @@ TEST(GifStrip, OversizedGifsAreRejectedBeforeTheirMemoryIsTaken) {
         TinyImage(w, 0, 0, 1000, 1000);
     }
     EXPECT_EQ(GifLoadError(w.Finish()), "");
+
+    // Damaged codes end the list where they are, and what is left of 70 frames may fit.
+    for (int damaged : {0, 9}) {
+        SCOPED_TRACE(damaged);
+        TGifTestWriter d(1000, 1000, Pal4);
+        for (int i = 0; i < 70; ++i) {
+            if (i == damaged)
+                d.Descriptor(0, 0, 1000, 1000).Data(2, TGifTestWriter::PackCodes({{4, 3}, {1, 3}, {7, 3}}));
+            else
+                TinyImage(d, 0, 0, 1000, 1000);
+        }
+        TVynUIGif g;
+        if (damaged == 0) {
+            EXPECT_EQ(GifLoadError(d.Finish()), "TVynUIGif: Invalid LZW Data Format");
+        } else {
+            LoadGif(g, d.Finish());
+            EXPECT_EQ(g.ImageCount(), damaged);
+        }
+    }
 }
