@@ -2,6 +2,7 @@
 
 #include "platform/sys/SysRoot.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -324,8 +325,9 @@ std::vector<TCpuPackage> ReadCpuPackages() {
 
         String freq =
             "/sys/devices/system/cpu/cpu" + std::to_string(first.Index) + "/cpufreq/cpuinfo_max_freq";
-        if (auto khz = SysLong(freq); khz && *khz > 0)
-            out.MaxClockSpeed = static_cast<Integer>((*khz + 500) / 1000);
+        // Rounded to the nearest MHz without adding to the value: the attribute may hold anything.
+        if (auto khz = SysLong(freq); khz && *khz > 0 && *khz / 1000 < INT_MAX)
+            out.MaxClockSpeed = static_cast<Integer>(*khz / 1000 + (*khz % 1000 >= 500 ? 1 : 0));
         else if (double mhz = 0; b.count("cpu MHz") && ParseDouble(b.at("cpu MHz"), mhz) && mhz > 0)
             out.MaxClockSpeed = static_cast<Integer>(std::lround(mhz));
 

@@ -1,0 +1,31 @@
+// Inputs the fuzz targets found in the machine's own description files.
+
+#include "platform/sys/CpuInfo.h"
+#include "platform/sys/support/SysTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(FuzzRegression, ClockFromTheFrequencyAttributeOrElseFromCpuinfo) {
+    struct TCase {
+        const char* MaxFreqKHz;
+        Integer Mhz;
+    };
+    const TCase cases[] = {
+        {"3600499", 3600},
+        {"3600500", 3601},
+        // No processor is this fast: the attribute is unusable, and cpuinfo's figure counts.
+        {"9223372036854775807", 2400},
+        {"2147483648000", 2400},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.MaxFreqKHz);
+        TTempDir root;
+        WriteText(root / "proc/cpuinfo", "processor\t: 0\ncpu MHz\t\t: 2400.000\n");
+        WriteText(root / "sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", String(c.MaxFreqKHz) + "\n");
+        TScopedEnv env("TOLVIX_SYSROOT", root.Path());
+        const std::vector<TCpuPackage> packages = ReadCpuPackages();
+        ASSERT_EQ(packages.size(), 1u);
+        ASSERT_TRUE(packages[0].MaxClockSpeed.has_value());
+        EXPECT_EQ(*packages[0].MaxClockSpeed, c.Mhz);
+    }
+}
