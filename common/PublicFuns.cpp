@@ -6,7 +6,11 @@
 #include "platform/sys/VersionInfo.h"
 
 #include <cctype>
+// GCC 12 with sanitizers reports uninitialised members inside the library's own regex code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 
 namespace {
 
