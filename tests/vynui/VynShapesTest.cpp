@@ -49,6 +49,41 @@ TEST(VynRoundRect, FillWithBorderOpaque) {
     EXPECT_EQ(one->Pixel(15, 0), clRed32);
 }
 
+// The opaque frame fills its middle directly; the picture must be the one of the two whole shapes
+// composed in turn.
+TEST(VynRoundRect, OpaqueFrameEqualsTheTwoShapesComposed) {
+    const struct {
+        TRect r;
+        double width;
+        float radius;
+        TRect clip;
+    } cases[] = {
+        {{0, 0, 120, 43}, 1, 3, {0, 0, 130, 50}},    {{3, 2, 100, 30}, 2, 5.5f, {0, 0, 130, 50}},
+        {{3, 2, 100, 30}, 1, 0, {0, 0, 130, 50}},    {{0, 0, 120, 43}, 1, 3, {10, 5, 60, 20}},
+        {{10, 10, 20, 14}, 1, 3, {0, 0, 130, 50}},   {{0, 0, 120, 43}, 7, 2, {0, 0, 130, 50}},
+        {{-20, -5, 140, 60}, 1, 4, {0, 0, 130, 50}},
+    };
+    for (const auto& c : cases) {
+        auto fast = SolidBitmap(130, 50, 0xFF204060);
+        auto ref = SolidBitmap(130, 50, 0xFF204060);
+        fast->SetClipRect(c.clip);
+        ref->SetClipRect(c.clip);
+        FillRoundRectWithBorder(fast.get(), c.r, clWhite, c.width, 255, 0x00C0C0C0, c.radius);
+        const float h = float(c.width / 2);
+        const TFloatRect f{float(c.r.Left), float(c.r.Top), float(c.r.Right), float(c.r.Bottom)};
+        PolygonFS(*ref, BuildRoundRectPath(4, f, c.radius, c.radius), VynColor32(0x00C0C0C0));
+        PolygonFS(
+            *ref,
+            BuildRoundRectPath(4, {f.Left + h, f.Top + h, f.Right - h, f.Bottom - h}, c.radius, c.radius),
+            clWhite32);
+        EXPECT_EQ(fast->ClipRect(), c.clip);
+        for (Integer y = 0; y < 50; ++y)
+            for (Integer x = 0; x < 130; ++x)
+                ASSERT_EQ(fast->Pixel(x, y), ref->Pixel(x, y))
+                    << x << "," << y << " in " << c.r << " clip " << c.clip;
+    }
+}
+
 TEST(VynRoundRect, FillWithBorderTranslucent) {
     // Same colours: the clamped shape once, at the alpha.
     auto same = Canvas(30, 20, 0);

@@ -371,12 +371,39 @@ void FillRoundRectWithBorder(TBitmap32* Dst, const TRect& Rect, TColor FillColor
                              Byte Alpha, TColor BorderColor, float Radius) {
     if (!Usable(Dst) || Rect.IsEmpty() || BorderColor == clNone) return;
     if (Alpha == 255) {
-        PolygonFS(*Dst, BuildRoundRectPath(4, ToFloat(Rect), Radius, Radius), VynColor32(BorderColor));
-        if (BorderColor != FillColor && FillColor != clNone) {
-            const float h = float(BorderWidth / 2);
-            const TFloatRect r{Rect.Left + h, Rect.Top + h, Rect.Right - h, Rect.Bottom - h};
-            PolygonFS(*Dst, BuildRoundRectPath(4, r, Radius, Radius), VynColor32(FillColor));
+        const TArrayOfFloatPoint outer = BuildRoundRectPath(4, ToFloat(Rect), Radius, Radius);
+        const bool inner = BorderColor != FillColor && FillColor != clNone;
+        const float h = float(BorderWidth / 2);
+        const TArrayOfFloatPoint in =
+            inner ? BuildRoundRectPath(4, {Rect.Left + h, Rect.Top + h, Rect.Right - h, Rect.Bottom - h},
+                                       Radius, Radius)
+                  : TArrayOfFloatPoint{};
+        auto paint = [&] {
+            PolygonFS(*Dst, outer, VynColor32(BorderColor));
+            if (inner) PolygonFS(*Dst, in, VynColor32(FillColor));
+        };
+        // Both shapes are opaque and cover the middle of the rectangle completely, so only the
+        // band along the edges needs the rasteriser; the middle takes the top colour directly.
+        const Integer a = Integer(std::ceil(std::max(0.0f, Radius) + std::max(0.0f, h))) + 1;
+        const TRect mid{Rect.Left + a, Rect.Top + a, Rect.Right - a, Rect.Bottom - a};
+        const TRect clip = Dst->ClipRect();
+        if (mid.IsEmpty() || !std::isfinite(Radius) || !std::isfinite(h) || BorderWidth < 0 ||
+            h * 2 >= std::min(Rect.Width(), Rect.Height())) {
+            paint();
+            return;
         }
+        const TRect bands[4] = {{Rect.Left, Rect.Top, Rect.Right, mid.Top},
+                                {Rect.Left, mid.Bottom, Rect.Right, Rect.Bottom},
+                                {Rect.Left, mid.Top, mid.Left, mid.Bottom},
+                                {mid.Right, mid.Top, Rect.Right, mid.Bottom}};
+        for (const TRect& b : bands) {
+            TRect c;
+            if (!IntersectRect(c, b, clip)) continue;
+            Dst->SetClipRect(c);
+            paint();
+        }
+        Dst->SetClipRect(clip);
+        Dst->FillRectS(mid, VynColor32(inner ? FillColor : BorderColor));
         return;
     }
     if (BorderColor == FillColor || FillColor == clNone) {
