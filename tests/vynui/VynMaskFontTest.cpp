@@ -97,6 +97,7 @@ TEST(VynMaskFont, BlurIsInPlaceWithClampedEdges) {
         // Worked by hand: each sum sees the pixels already blurred to its left.
         {100, {{0, 0, 250}}, {{50, 120, 184}}},
         {50, {{0, 0, 250}}, {{25, 55, 208}}},
+        {250, {{0, 0, 250}}, {{50, 120, 184}}}, // out of range: as strong as 100, no overshoot
         {100, {{0}, {0}, {250}}, {{50}, {120}, {184}}},
         {100, {{100, 100}, {100, 100}}, {{100, 100}, {100, 100}}},
     };

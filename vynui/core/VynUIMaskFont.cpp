@@ -167,7 +167,8 @@ void TMaskFont::AverageDown(TBitmap& Mask) {
 void TMaskFont::Blur(TBitmap& Mask, Integer Blur) {
     const Integer w = Mask.Width(), h = Mask.Height();
     if (w <= 0 || h <= 0) return;
-    const Integer a = VynRound(Blur * 255 / 100.0);
+    // Strengths beyond 0..100 would push pixels past the byte range.
+    const Integer a = VynRound(std::clamp<Integer>(Blur, 0, 100) * 255 / 100.0);
     // In place on purpose: pixels already worked enter the later sums with their new values.
     for (Integer y = 0; y < h; ++y) {
         for (Integer x = 0; x < w; ++x) {
