@@ -211,9 +211,9 @@ void TBitmap::LoadFromMemory(const void* Data, size_t Size) {
     // Frame strips are wide and low, so the limit is on the pixel count, not on one side.
     if (w <= 0 || h <= 0 || w > (1 << 24) || h > (1 << 24) || w * h > (Int64(1) << 28)) bad();
     if (!(bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32)) bad();
-    // Bit fields are accepted for 32 bits when they are the usual B G R (A) order.
-    if (compression == 3 && bpp == 32 && infoSize >= 40 &&
-        Size >= 14 + size_t(infoSize) + (infoSize == 40 ? 12 : 0)) {
+    // Bit fields are accepted for 32 bits when they are the usual B G R (A) order. The three masks
+    // sit right after the first 40 header bytes, inside a longer header or after a short one.
+    if (compression == 3 && bpp == 32 && infoSize >= 40 && Size >= 14 + 40 + 12) {
         const Byte* masks = d + 14 + 40;
         if (Rd32(masks) != 0x00FF0000 || Rd32(masks + 4) != 0x0000FF00 || Rd32(masks + 8) != 0x000000FF)
             bad();

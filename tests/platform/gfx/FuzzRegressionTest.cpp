@@ -1,6 +1,7 @@
 // Inputs the fuzz targets found: a few header bytes that claim a gigabyte of pixels must be refused
 // before that memory is taken, and honest pictures of the same shape must still load.
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/BmpStream.h"
 #include "platform/gfx/GR32.h"
 #include "platform/gfx/PngImage.h"
@@ -161,4 +162,42 @@ TEST(FuzzRegression, BmpStreamReadsPicturesLargerThanOneReadStep) {
     for (Integer y = 0; y < back.Height(); y += 37)
         for (Integer x = 0; x < back.Width(); x += 13)
             ASSERT_EQ(back.Pixel(x, y), src.Pixel(x, y)) << x << "," << y;
+}
+
+TEST(FuzzRegression, BitFieldMasksMustLieInsideTheFile) {
+    // A 1 x 1 picture at 32 bits with the usual masks after a header of InfoSize bytes; the pixel
+    // data is taken from the file's first bytes (offset 0) so that the masks are all that matters.
+    // The buffer always holds valid masks, but only Size bytes of it are the file.
+    struct TCase {
+        Cardinal InfoSize;
+        size_t Size;
+        bool Loads;
+    };
+    const TCase cases[] = {
+        {44, 58, false}, // cut inside the masks: the rest of the buffer is not the file's
+        {40, 65, false},
+        {40, 66, true},
+        {56, 70, true}, // a longer header holding the masks itself
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "info " << c.InfoSize << " size " << c.Size);
+        std::vector<Byte> v = BmpHeader32(1, 1, 16);
+        auto le32 = [&](size_t at, Cardinal x) {
+            for (int i = 0; i < 4; ++i)
+                v[at + i] = Byte(x >> (8 * i));
+        };
+        le32(10, 0);
+        le32(14, c.InfoSize);
+        le32(30, 3);
+        le32(54, 0x00FF0000);
+        le32(58, 0x0000FF00);
+        le32(62, 0x000000FF);
+        TBitmap b;
+        if (c.Loads) {
+            EXPECT_NO_THROW(b.LoadFromMemory(v.data(), c.Size));
+            EXPECT_EQ(b.Width(), 1);
+        } else {
+            EXPECT_THROW(b.LoadFromMemory(v.data(), c.Size), EInvalidGraphic);
+        }
+    }
 }
