@@ -291,6 +291,7 @@ TEST(SkinSvgData, StoredContentRoundTripsAndRejectsDamage) {
 // ---- the SVG seam ----
 
 TEST(SkinSvg, WithoutARendererAnSvgItemKeepsItsTextAndHasNoPicture) {
+    TNoSvgRenderer none;
     TVynSkinManager m(nullptr);
     TVynSkinItem* i = m.AddSkinItem();
     i->SvgData()->SetSvgSource("<svg></svg>\r\n");

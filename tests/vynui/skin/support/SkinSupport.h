@@ -40,8 +40,8 @@ private:
 // Item renders come out at the requested design size times Factor, like a control at that scale.
 class TFakeSvgRenderer : public TVynSkinSvgRenderer {
 public:
-    TFakeSvgRenderer() { SetSkinSvgRenderer(this); }
-    ~TFakeSvgRenderer() override { SetSkinSvgRenderer(nullptr); }
+    TFakeSvgRenderer() : FPrevious(SkinSvgRenderer()) { SetSkinSvgRenderer(this); }
+    ~TFakeSvgRenderer() override { SetSkinSvgRenderer(FPrevious); }
 
     bool RenderSkinItem(TVynSkinItem& Item, Integer Width, Integer Height, TBitmap32& Result) override;
     std::unique_ptr<TVynSkinSvgDocument> LoadDocument(const String& SvgTxt) override;
@@ -49,4 +49,17 @@ public:
     double Factor = 1.0;
     int ItemRenders = 0;
     std::vector<TRect> DocumentDraws; // every DrawTo of a loaded document
+
+private:
+    TVynSkinSvgRenderer* FPrevious;
+};
+
+// No renderer while it lives (the SVG control may have registered one).
+class TNoSvgRenderer {
+public:
+    TNoSvgRenderer() : FPrevious(SkinSvgRenderer()) { SetSkinSvgRenderer(nullptr); }
+    ~TNoSvgRenderer() { SetSkinSvgRenderer(FPrevious); }
+
+private:
+    TVynSkinSvgRenderer* FPrevious;
 };
