@@ -41,24 +41,25 @@ run_ctest() { # dir, ctest args...
   (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@")
 }
 
-echo "== build"
+echo "== build ($(date +%T))"
 configure_build "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-echo "== unit tests"
+echo "== unit tests ($(date +%T))"
 run_ctest "$top/build/test" -LE gui
 start_xvfb
-echo "== display tests on $DISPLAY"
-run_ctest "$top/build/test" -L gui --no-tests=ignore
+echo "== display tests on $DISPLAY ($(date +%T))"
+# One at a time: they share the screen, its focus and its pointer.
+run_ctest "$top/build/test" -L gui --no-tests=ignore -j 1
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer ($(date +%T))"
 configure_build "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=address
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run_ctest "$top/build/asan"
 
-echo "== ThreadSanitizer (threaded tests)"
+echo "== ThreadSanitizer (threaded tests) ($(date +%T))"
 configure "$top/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=thread
 cmake --build "$top/build/tsan" -j "$jobs" --target threaded_tests
 TSAN_OPTIONS=halt_on_error=1 run_ctest "$top/build/tsan" -L threads --no-tests=ignore
 
-echo "== fuzz smoke"
+echo "== fuzz smoke ($(date +%T))"
 configure_build "$top/build/fuzz" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOLVIX_TESTS=OFF
 shopt -s nullglob
@@ -74,4 +75,4 @@ for f in "$top"/build/fuzz/fuzz/fuzz_*; do
   "$f" "${args[@]}" 2>&1 | tail -n 2
   rm -rf "$work"
 done
-echo "== all tests passed"
+echo "== all tests passed ($(date +%T))"
