@@ -220,6 +220,22 @@ TEST(VynSkinImage, RadiusDrawsARoundedCopyOfTheSourceArea) {
     EXPECT_EQ(dst->Pixel(10, 0), clLime32); // straight edges stay whole
 }
 
+TEST(VynSkinImage, RoundedCopyKeepsColourAndMasterAlpha) {
+    auto src = SolidBitmap(20, 20, 0x80FF0000);
+    src->SetDrawMode(dmBlend);
+    src->SetCombineMode(cmBlend); // a source meant for opaque targets
+    auto dst = SolidBitmap(20, 20, 0);
+    DrawSkinImage(dst.get(), src.get(), {}, 4, src->BoundsRect(), dst->BoundsRect());
+    // The copy keeps the colour; inside the rounded shape the mask's alpha (opaque) replaces it.
+    EXPECT_EQ(dst->Pixel(10, 10), 0xFFFF0000u);
+
+    src->SetMasterAlpha(128);
+    auto faded = SolidBitmap(20, 20, 0);
+    DrawSkinImage(faded.get(), src.get(), {}, 4, src->BoundsRect(), faded->BoundsRect());
+    EXPECT_EQ(faded->Pixel(10, 10) & 0x00FFFFFFu, 0xFF0000u);
+    EXPECT_NEAR(AlphaComponent(faded->Pixel(10, 10)), 128, 1);
+}
+
 TEST(VynSkinImage, RoundImageCornersGivesTheMaskAlpha) {
     auto bmp = SolidBitmap(30, 12, 0xFF336699);
     RoundImageCorners(bmp.get(), 0x00FF00FF, {5, 1, 25, 11}, 4);

@@ -257,7 +257,14 @@ void DrawSkinImage(TBitmap32* Dst, TBitmap32* Src, const TRect& Split, Integer R
         rounded = std::make_unique<TBitmap32>(SrcRect.Width(), SrcRect.Height());
         MakeToolkitBitmap(*rounded);
         rounded->SetResamplerClassName(Src->ResamplerClassName());
-        Src->DrawTo(*rounded, 0, 0, SrcRect);
+        rounded->SetMasterAlpha(Src->MasterAlpha());
+        // A raw copy: composing the area onto a transparent bitmap would darken translucent pixels
+        // of a source that blends as onto an opaque target.
+        TRect area;
+        if (IntersectRect(area, SrcRect, Src->BoundsRect()))
+            for (Integer y = area.Top; y < area.Bottom; ++y)
+                std::memcpy(rounded->ScanLine(y - SrcRect.Top) + (area.Left - SrcRect.Left),
+                            Src->ScanLine(y) + area.Left, size_t(area.Width()) * sizeof(TColor32));
         RoundImageCorners(rounded.get(), 0x00FF00FF, rounded->BoundsRect(), Radius);
         src = rounded.get();
         srcRect = rounded->BoundsRect();
