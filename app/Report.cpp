@@ -36,7 +36,7 @@ String PadRight(const String& S, size_t Width) {
 
 class TReportPrinter {
 public:
-    TReportPrinter(std::ostream& Out) : FOut(Out) {
+    explicit TReportPrinter(std::ostream& Out) : FOut(Out) {
         for (Integer i = 0; i < ResultRowCount; ++i)
             FWidth = std::max(FWidth, Utf8Length(TerminalSafe(RowCaption(i))));
         FWidth += 2;
