@@ -56,7 +56,8 @@ public:
     void RunGraphicsProbe(HWND Wnd);
 
     // Starts both workers on self-freeing threads. Each posts WM_WORKERENDED to Wnd when its body
-    // is over, however it ended, so the owner knows when no more steps will come.
+    // is over, however it ended, so the owner knows when no more steps will come. The workers write
+    // this object's facts: it must live until both have posted that notice.
     void StartWorkers(HWND Wnd);
 
     // Fired on the UI thread after every step message (the window repaints its list).
