@@ -34,7 +34,6 @@ const char* Kind(bool RealTime) {
 TEST_F(AnimateThreads, FramesRunOnTheUIThreadAndTheThreadEndsWithTheLastAnimation) {
     for (bool RealTime : {false, true}) {
         SCOPED_TRACE(Kind(RealTime));
-        const int Tasks = ProcessThreadCount();
         int Frames = 0, FramesAtEnd = -1;
         VynUIAnimateBeforeProcessHandlers().push_back([&](TObject*) { ++Frames; });
         TVynUIAnimation A;
@@ -42,12 +41,14 @@ TEST_F(AnimateThreads, FramesRunOnTheUIThreadAndTheThreadEndsWithTheLastAnimatio
         A.SetDuration(0.1f);
         std::vector<float> Ticks;
         bool OnUI = true, OnAnimationThread = true, EndOnUI = false;
+        TThreadID Tid = 0;
         A.OnTick = [&](TObject*) {
             Ticks.push_back(A.Percent());
             OnUI = OnUI && IsMainThread();
             TVynUIAnimateThread* T = VynUIAnimateThread(RealTime);
             OnAnimationThread = OnAnimationThread && T && T->RealTime() == RealTime && T->ThreadID() != 0 &&
                                 T->ThreadID() != GetCurrentThreadId();
+            if (T) Tid = T->ThreadID();
         };
         A.OnEnd = [&](TObject*) {
             EndOnUI = IsMainThread();
@@ -68,7 +69,8 @@ TEST_F(AnimateThreads, FramesRunOnTheUIThreadAndTheThreadEndsWithTheLastAnimatio
         ASSERT_TRUE(PumpUntil([] { return VynUIAnimateThreadCount() == 0; }));
         EXPECT_EQ(VynUIAnimateThread(RealTime), nullptr);
         EXPECT_EQ(Frames, FramesAtEnd);
-        EXPECT_TRUE(PumpUntil([&] { return ProcessThreadCount() == Tasks; }));
+        ASSERT_NE(Tid, 0u);
+        EXPECT_TRUE(PumpUntil([&] { return !ThreadAlive(Tid); })) << "the system still lists the thread";
         VynUIAnimateBeforeProcessHandlers().clear();
 
         // The next Start makes a new one.

@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <dirent.h>
 #include <functional>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 // What an animation reported, in order: the Percent of every tick, and where the end came.
@@ -79,13 +80,8 @@ inline bool WaitForPendingCall(int TimeoutMs = 20000) {
     return true;
 }
 
-// The operating system's count of this process's threads.
-inline int ProcessThreadCount() {
-    int N = 0;
-    if (DIR* D = ::opendir("/proc/self/task")) {
-        while (dirent* E = ::readdir(D))
-            if (E->d_name[0] != '.') ++N;
-        ::closedir(D);
-    }
-    return N;
+// Whether the system still lists the thread with that id in this process.
+inline bool ThreadAlive(TThreadID Tid) {
+    const String Path = "/proc/self/task/" + std::to_string(Tid);
+    return ::access(Path.c_str(), F_OK) == 0;
 }
