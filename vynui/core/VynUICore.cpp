@@ -412,6 +412,11 @@ void TVynUIBaseFrameControl::Create() {
 void TVynUIBaseFrameControl::CreateParams(TCreateParams& Params) {
     TForm::CreateParams(Params);
     Params.Style &= ~(WS_CAPTION | WS_BORDER | WS_THICKFRAME);
+    // Placed on a form or container, the frame is a child window of it.
+    if (Parent()) {
+        Params.Style = (Params.Style & ~WS_POPUP) | WS_CHILD;
+        Params.WndParent = Parent()->Handle();
+    }
 }
 
 double TVynUIBaseFrameControl::Dfactor() const {

@@ -443,6 +443,7 @@ public:
     // Shows the frame, through an effect when one is given.
     void ShowByEffect(TVynEffect Aeffect, TBitmap32* AprvBmp);
     void SetParent(TWinControl* AParent) override;
+    bool TopLevelWindow() const override { return Parent() == nullptr; }
 
     // Slots added, in order.
     virtual bool GetCanDraw();

@@ -799,10 +799,14 @@ void TVynSVG::LoadFromXml(const String& AXml, bool Parse) {
 
 void TVynSVG::LoadText(const String& Text, TLoadKind Kind, bool Parse) {
     if (Parse) {
-        FSVGRoot->Clear();
-        if (!FSVGRoot->Parse(Text)) return;
+        // A text that does not parse leaves the document, picture, ID and animation as they were.
+        auto doc = std::make_unique<TVynSvgDocument>();
+        if (!doc->Parse(Text)) return;
+        if (!FGroupID.empty() && !doc->SelectElement(FGroupID)) return;
+        FSVGRoot = std::move(doc);
+    } else if (!FGroupID.empty() && !FSVGRoot->SelectElement(FGroupID)) {
+        return;
     }
-    if (!FGroupID.empty() && !FSVGRoot->SelectElement(FGroupID)) return;
     if (!FSVGRoot->Empty()) {
         FSVGRoot->IntrinsicSize(FSrcWidth, FSrcHeight);
         Integer w = 0, h = 0;

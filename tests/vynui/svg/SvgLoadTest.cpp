@@ -111,6 +111,10 @@ TEST(SvgLoad, TheIdIsTheDigestOfTheSourceAndAFailedLoadKeepsIt) {
     }
     svg.LoadFromFile(Fixtures + "missing.svg");
     EXPECT_EQ(svg.ID(), MD5Hex(text));
+    TBitmap32 b(4, 4);
+    b.Clear(0);
+    svg.DrawTo(&b, b.BoundsRect());
+    EXPECT_EQ(b.Pixel(2, 2), 0xFF00FF00u) << "the document that loaded is still drawn";
 }
 
 TEST(SvgLoad, AGroupIdDrawsThatElementAlone) {
