@@ -164,8 +164,10 @@ double Ease(TVynUIInterpolationType I, TVynUIAnimationType M, double t, double d
 // each guard passes the news outwards, so no caller touches the freed object afterwards.
 // The guard's own destructor takes its address back out of the animation, which the compiler's
 // dangling-pointer check cannot see.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 struct TVynUIAliveGuard {
     explicit TVynUIAliveGuard(TVynUIAnimation* A) : FA(A), FPrev(A->FDeadFlag) { A->FDeadFlag = &FDead; }
     ~TVynUIAliveGuard() {
@@ -181,7 +183,9 @@ private:
     bool* FPrev;
     bool FDead = false;
 };
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 std::vector<TNotifyEvent>& VynUIAnimateBeforeProcessHandlers() {
     return Unit().BeforeProcess;
