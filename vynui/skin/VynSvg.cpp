@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -417,9 +418,13 @@ struct TVynSvgDocument::TImpl {
         FreeHandle(Frame);
     }
 
+    // Indexed, so that a document with very many animations still loads in reasonable time.
+    std::map<std::pair<const void*, String>, size_t> BaseIndex;
+
     TBaseValue& BaseOf(pugi::xml_node N, const String& Attr) {
-        for (TBaseValue& b : Bases)
-            if (b.Node == N && b.Attr == Attr) return b;
+        auto key = std::make_pair(static_cast<const void*>(N.internal_object()), Attr);
+        if (auto it = BaseIndex.find(key); it != BaseIndex.end()) return Bases[it->second];
+        BaseIndex.emplace(key, Bases.size());
         TBaseValue b;
         b.Node = N;
         b.Attr = Attr;
@@ -433,6 +438,7 @@ struct TVynSvgDocument::TImpl {
     void Collect() {
         Anims.clear();
         Bases.clear();
+        BaseIndex.clear();
         Css = false;
         std::vector<pugi::xml_node> stack{Doc.document_element()};
         while (!stack.empty()) {
@@ -452,9 +458,18 @@ struct TVynSvgDocument::TImpl {
 
     bool Motion = false;
 
+    std::map<String, pugi::xml_node> Ids;
+    bool IdsBuilt = false;
+
+    // The first element with that id, from an index made on first need.
     pugi::xml_node FindById(const char* Id) {
-        return Doc.find_node(
-            [&](pugi::xml_node x) { return std::strcmp(x.attribute("id").value(), Id) == 0; });
+        if (!IdsBuilt) {
+            IdsBuilt = true;
+            for (pugi::xpath_node x : Doc.select_nodes("//*[@id]"))
+                Ids.emplace(x.node().attribute("id").value(), x.node());
+        }
+        auto it = Ids.find(Id);
+        return it == Ids.end() ? pugi::xml_node() : it->second;
     }
 
     void Add(pugi::xml_node N, std::string_view Name) {
@@ -505,9 +520,9 @@ struct TVynSvgDocument::TImpl {
             if (a.KeyTimes.size() != a.Values.size()) a.KeyTimes.clear();
         }
         a.Discrete = String(N.attribute("calcMode").value()) == "discrete";
-        String begin = N.attribute("begin").value();
-        a.Begin =
-            begin.empty() ? 0 : ParseClock(SplitList(begin, ';').empty() ? begin : SplitList(begin, ';')[0]);
+        // Of a list of begin times the first one counts; event and sync-base times never come.
+        const std::vector<String> begins = SplitList(N.attribute("begin").value(), ';');
+        a.Begin = begins.empty() ? 0 : ParseClock(begins[0]);
         String dur = N.attribute("dur").value();
         if (a.Kind == akSet) {
             a.Dur = dur.empty() || dur == "indefinite" ? Infinite : ParseClock(dur);

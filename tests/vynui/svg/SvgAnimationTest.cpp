@@ -108,6 +108,40 @@ TEST(SvgSmil, AnimationsApplyAtTheDocumentsTime) {
     }
 }
 
+TEST(SvgSmil, MalformedAnimationsLeaveTheBaseValue) {
+    const String full = "id=\"r\" width=\"10\" height=\"10\" fill=\"#000000\"";
+    const char* anims[] = {
+        "<animate attributeName=\"fill\" from=\"#000000\" to=\"#ffffff\" dur=\"0s\"/>",
+        "<animate attributeName=\"fill\" from=\"#000000\" to=\"#ffffff\" dur=\"soon\"/>",
+        "<animate attributeName=\"fill\" values=\"\" dur=\"1s\"/>",
+        "<animate attributeName=\"fill\" dur=\"1s\"/>",
+        "<animate from=\"#000000\" to=\"#ffffff\" dur=\"1s\"/>",
+        "<animate href=\"#nothere\" attributeName=\"fill\" to=\"#ffffff\" dur=\"1s\"/>",
+        "<set attributeName=\"fill\"/>",
+        "<animate attributeName=\"fill\" to=\"#ffffff\" dur=\"1s\" begin=\"r.end\"/>",
+    };
+    for (const char* a : anims) {
+        TVynSVG svg(nullptr);
+        svg.LoadFromXml(Doc(full, a));
+        ASSERT_TRUE(svg.IsValid()) << a;
+        EXPECT_EQ(PixelAt(svg, 500, 5, 5), 0xFF000000u) << a;
+    }
+    // A negative repeat count counts as one run.
+    TVynSVG svg(nullptr);
+    svg.LoadFromXml(Doc(full, "<animate attributeName=\"fill\" from=\"#000000\" to=\"#ffffff\" dur=\"1s\" "
+                              "repeatCount=\"-2\"/>"));
+    EXPECT_TRUE(Near(PixelAt(svg, 500, 5, 5), 0xFF808080u, 3));
+    EXPECT_EQ(PixelAt(svg, 1500, 5, 5), 0xFF000000u);
+}
+
+TEST(SvgSmil, AnAnimationReachesItsTargetById) {
+    TVynSVG svg(nullptr);
+    svg.LoadFromXml("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                    "<animate href=\"#r\" attributeName=\"fill\" to=\"#ffffff\" dur=\"1s\" fill=\"freeze\"/>"
+                    "<rect id=\"r\" width=\"10\" height=\"10\" fill=\"#000000\"/></svg>");
+    EXPECT_EQ(PixelAt(svg, 2000, 5, 5), 0xFFFFFFFFu);
+}
+
 TEST(SvgSmil, CssAnimationsAreReported) {
     TVynSVG svg(nullptr);
     svg.LoadFromXml("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><style>"
