@@ -72,10 +72,7 @@ TDisplayFacts ReadDisplayFacts() {
     TXlib x;
     if (!x.Load()) return f;
     void* d = x.OpenDisplay(nullptr);
-    if (!d) {
-        dlclose(x.Lib);
-        return f;
-    }
+    if (!d) return f;
     if (x.ResourceManagerString)
         if (const char* res = x.ResourceManagerString(d)) {
             const char* p = std::strstr(res, "Xft.dpi:");
@@ -100,7 +97,7 @@ TDisplayFacts ReadDisplayFacts() {
         }
     }
     x.CloseDisplay(d);
-    dlclose(x.Lib);
+    // The library stays loaded: what Xlib keeps for itself stays reachable.
     return f;
 }
 
