@@ -101,7 +101,9 @@ Integer RunProcessAndWait(const String& CommandLine, Word ShowWindow, DWORD Time
     // program or file, so a longer one is not started at all.
     if (Utf16Length(CommandLine) > CommandLineBufferChars) return -1;
     const String Buffer = CommandLine;
-    auto Child = TChildProcess::StartCommandLine(Buffer);
+    // A hidden window (0) stands for the separate console nobody sees: the tool's own output and
+    // error text must not reach our user.
+    auto Child = TChildProcess::StartCommandLine(Buffer, nullptr, ShowWindow == 0 ? coDiscard : coInherit);
     if (!Child) return -1;
     Integer ExitCode = 0;
     if (Child->Wait(TimeoutMs, ExitCode) == pwTimeout) return WaitTimeoutResult;

@@ -178,7 +178,8 @@ TChildProcess::~TChildProcess() {
     }
 }
 
-std::unique_ptr<TChildProcess> TChildProcess::Start(const std::vector<String>& Argv, String* Error) {
+std::unique_ptr<TChildProcess> TChildProcess::Start(const std::vector<String>& Argv, String* Error,
+                                                    TChildOutput Output) {
     auto fail = [&](const String& why) -> std::unique_ptr<TChildProcess> {
         if (Error) *Error = why;
         return nullptr;
@@ -198,6 +199,10 @@ std::unique_ptr<TChildProcess> TChildProcess::Start(const std::vector<String>& A
     posix_spawn_file_actions_init(&fa);
     posix_spawnattr_init(&attr);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    if (Output == coDiscard) {
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    }
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     // Our own descriptors (files, sockets, pipes) are not the child's business.
     posix_spawn_file_actions_addclosefrom_np(&fa, 3);
@@ -232,8 +237,9 @@ std::unique_ptr<TChildProcess> TChildProcess::Start(const std::vector<String>& A
     return std::unique_ptr<TChildProcess>(new TChildProcess(pid, state));
 }
 
-std::unique_ptr<TChildProcess> TChildProcess::StartCommandLine(const String& CommandLine, String* Error) {
-    return Start(CommandLineToArgv(CommandLine), Error);
+std::unique_ptr<TChildProcess> TChildProcess::StartCommandLine(const String& CommandLine, String* Error,
+                                                               TChildOutput Output) {
+    return Start(CommandLineToArgv(CommandLine), Error, Output);
 }
 
 TProcessWait TChildProcess::Wait(DWORD TimeoutMs, Integer& ExitCode) {

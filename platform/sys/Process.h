@@ -13,6 +13,9 @@ constexpr DWORD WaitInfinite = 0xFFFFFFFF;
 
 enum TProcessWait { pwExited, pwTimeout };
 
+// Where the child's stdout and stderr go: ours, or nowhere (as a hidden console swallows them).
+enum TChildOutput { coInherit, coDiscard };
+
 struct TProcessState; // shared with the thread that reaps the child
 
 class TChildProcess {
@@ -20,13 +23,15 @@ public:
     // Starts the program Argv[0] with Argv as its argument vector. A bare name (no '/') is looked
     // up with FindTool; a name with '/' is used as given. The child gets its own process group, the
     // parent's environment and current directory, stdin from /dev/null, stdout and stderr of the
-    // parent, and no other open descriptors. Returns nullptr when the program could not be started
-    // (not found, not executable, exec failed); Error then holds the reason.
-    static std::unique_ptr<TChildProcess> Start(const std::vector<String>& Argv, String* Error = nullptr);
+    // parent (or /dev/null with coDiscard), and no other open descriptors. Returns nullptr when the
+    // program could not be started (not found, not executable, exec failed); Error then holds the
+    // reason.
+    static std::unique_ptr<TChildProcess> Start(const std::vector<String>& Argv, String* Error = nullptr,
+                                                TChildOutput Output = coInherit);
 
     // Parses a command line by the Windows rules (as a program's C runtime splits it) and starts it.
-    static std::unique_ptr<TChildProcess> StartCommandLine(const String& CommandLine,
-                                                           String* Error = nullptr);
+    static std::unique_ptr<TChildProcess> StartCommandLine(const String& CommandLine, String* Error = nullptr,
+                                                           TChildOutput Output = coInherit);
 
     // Dropping the object never ends the child: a background thread still reaps it when it exits.
     ~TChildProcess();

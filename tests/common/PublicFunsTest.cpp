@@ -61,6 +61,21 @@ TEST_F(PublicFunsTools, RunProcessAndWaitGivesExitCodeOrMinusOne) {
     EXPECT_EQ(RunProcessAndWait("exits 0 " + std::string(504, 'x'), 0, 10000), 0);
 }
 
+TEST_F(PublicFunsTools, HiddenProcessOutputDoesNotReachOurs) {
+    WriteScript(Tools.Path(), "noisy", "echo to-stdout\necho to-stderr >&2\n");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const Integer Hidden = RunProcessAndWait("noisy", 0, 10000);
+    const Integer Shown = RunProcessAndWait("noisy", 1, 10000);
+    const std::string Out = testing::internal::GetCapturedStdout();
+    const std::string Err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Hidden, 0);
+    EXPECT_EQ(Shown, 0);
+    // Only the shown run writes, once to each stream.
+    EXPECT_EQ(Out, "to-stdout\n");
+    EXPECT_EQ(Err, "to-stderr\n");
+}
+
 TEST_F(PublicFunsTools, RunProcessAndWaitSplitsByWindowsRules) {
     ArgDumpTool("argdump");
     ASSERT_EQ(RunProcessAndWait(R"(argdump "a b" c\\"d e" f\"g "" h\i)", 0, 10000), 0);
