@@ -227,7 +227,7 @@ String AddValues(const String& A, const String& B) {
 
 // ---- the animation model -------------------------------------------------------------------------
 
-enum TAnimKind { akAnimate, akSet, akTransform };
+enum TAnimKind { akAnimate, akSet, akTransform, akCss };
 
 struct TAnimation {
     TAnimKind Kind = akAnimate;
@@ -439,6 +439,9 @@ struct TVynSvgDocument::TImpl {
         Anims.clear();
         Bases.clear();
         BaseIndex.clear();
+        Keyframes.clear();
+        AnimatedRules.clear();
+        InlineAnimations.clear();
         Css = false;
         std::vector<pugi::xml_node> stack{Doc.document_element()};
         while (!stack.empty()) {
@@ -447,16 +450,230 @@ struct TVynSvgDocument::TImpl {
             for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())
                 if (c.type() == pugi::node_element) stack.push_back(c);
             std::string_view name = LocalName(n.name());
-            if (name == "style" && std::strstr(n.child_value(), "@keyframes")) Css = true;
-            if (const char* st = n.attribute("style").value(); std::strstr(st, "animation")) Css = true;
+            if (name == "style" && std::strstr(n.child_value(), "@keyframes")) {
+                Css = true;
+                ReadStyleSheet(n.child_value());
+            }
+            if (const char* st = n.attribute("style").value(); std::strstr(st, "animation")) {
+                Css = true;
+                InlineAnimations.emplace_back(n, st);
+            }
             if (name == "animate" || name == "animateColor" || name == "set" || name == "animateTransform")
                 Add(n, name);
             else if (name == "animateMotion")
                 Motion = true;
         }
+        CollectCss();
     }
 
     bool Motion = false;
+
+    // ---- CSS animations: keyframes of plain property values, on elements picked by simple
+    // selectors (#id, .class, tag, tag.class, *), played linearly. Anything fancier is reported
+    // by HasAnimations and left still.
+
+    struct TKeyframes {
+        std::vector<std::pair<double, std::vector<std::pair<String, String>>>> Stops; // by offset
+    };
+    struct TCssRule {
+        std::vector<String> Selectors;
+        String Declarations;
+    };
+    std::map<String, TKeyframes> Keyframes;
+    std::vector<TCssRule> AnimatedRules;
+    std::vector<std::pair<pugi::xml_node, String>> InlineAnimations;
+
+    static std::vector<std::pair<String, String>> Declarations(std::string_view Block) {
+        std::vector<std::pair<String, String>> out;
+        for (const String& d : SplitList(Block, ';')) {
+            size_t c = d.find(':');
+            if (c == String::npos) continue;
+            String k(TrimView(std::string_view(d).substr(0, c)));
+            String v(TrimView(std::string_view(d).substr(c + 1)));
+            if (!k.empty()) out.emplace_back(k, v);
+        }
+        return out;
+    }
+
+    // The text of the block opening at Open ('{'), and where it ends; npos when unbalanced.
+    static size_t BlockEnd(std::string_view S, size_t Open) {
+        int depth = 0;
+        for (size_t i = Open; i < S.size(); ++i) {
+            if (S[i] == '{') ++depth;
+            if (S[i] == '}' && --depth == 0) return i;
+        }
+        return std::string_view::npos;
+    }
+
+    void ReadStyleSheet(const char* Text) {
+        String css;
+        // Comments out.
+        for (const char* p = Text; *p;) {
+            if (p[0] == '/' && p[1] == '*') {
+                const char* e = std::strstr(p + 2, "*/");
+                if (!e) break;
+                p = e + 2;
+            } else {
+                css += *p++;
+            }
+        }
+        std::string_view s(css);
+        size_t pos = 0;
+        while (pos < s.size()) {
+            size_t open = s.find('{', pos);
+            if (open == std::string_view::npos) break;
+            size_t close = BlockEnd(s, open);
+            if (close == std::string_view::npos) break;
+            std::string_view head = TrimView(s.substr(pos, open - pos));
+            std::string_view body = s.substr(open + 1, close - open - 1);
+            if (head.substr(0, 10) == "@keyframes" || head.substr(0, 18) == "@-webkit-keyframes") {
+                String name(TrimView(head.substr(head.find("keyframes") + 9)));
+                TKeyframes& k = Keyframes[name];
+                size_t bp = 0;
+                while (bp < body.size()) {
+                    size_t bo = body.find('{', bp);
+                    if (bo == std::string_view::npos) break;
+                    size_t bc = body.find('}', bo);
+                    if (bc == std::string_view::npos) break;
+                    auto decls = Declarations(body.substr(bo + 1, bc - bo - 1));
+                    for (const String& sel : SplitList(body.substr(bp, bo - bp), ',')) {
+                        double off;
+                        if (sel == "from")
+                            off = 0;
+                        else if (sel == "to")
+                            off = 1;
+                        else if (!sel.empty() && sel.back() == '%' &&
+                                 ParseNumber(sel.substr(0, sel.size() - 1), off))
+                            off /= 100;
+                        else
+                            continue;
+                        k.Stops.emplace_back(std::clamp(off, 0.0, 1.0), decls);
+                    }
+                    bp = bc + 1;
+                }
+                std::stable_sort(k.Stops.begin(), k.Stops.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+            } else if (body.find("animation") != std::string_view::npos && head[0] != '@') {
+                AnimatedRules.push_back({SplitList(head, ','), String(body)});
+            }
+            pos = close + 1;
+        }
+    }
+
+    static bool Matches(pugi::xml_node N, const String& Sel) {
+        if (Sel.empty() || Sel.find_first_of(" >+~[:") != String::npos) return false;
+        if (Sel == "*") return true;
+        size_t i = 0;
+        String tag;
+        while (i < Sel.size() && Sel[i] != '#' && Sel[i] != '.')
+            tag += Sel[i++];
+        if (!tag.empty() && LocalName(N.name()) != tag) return false;
+        while (i < Sel.size()) {
+            const char kind = Sel[i++];
+            String part;
+            while (i < Sel.size() && Sel[i] != '#' && Sel[i] != '.')
+                part += Sel[i++];
+            if (kind == '#' && part != N.attribute("id").value()) return false;
+            if (kind == '.') {
+                bool found = false;
+                for (const String& c : SplitList(N.attribute("class").value(), ' '))
+                    if (c == part) found = true;
+                if (!found) return false;
+            }
+        }
+        return true;
+    }
+
+    // One element's animation declarations: the shorthand and the longhands we play.
+    void AddCss(pugi::xml_node N, std::string_view Block) {
+        String name;
+        double dur = std::nan(""), delay = 0, count = 1;
+        bool freeze = false;
+        for (const auto& [k, v] : Declarations(Block)) {
+            if (k == "animation") {
+                // Only the first of several comma-separated animations is played.
+                const std::vector<String> first = SplitList(v, ',');
+                bool haveDur = false;
+                for (const String& t : SplitList(first.empty() ? String() : first[0], ' ')) {
+                    if (t.empty()) continue;
+                    double n;
+                    if ((t.back() == 's') && !std::isnan(ParseClock(t))) {
+                        (haveDur ? delay : dur) = ParseClock(t);
+                        haveDur = true;
+                    } else if (t == "infinite") {
+                        count = Infinite;
+                    } else if (ParseNumber(t, n)) {
+                        count = n;
+                    } else if (t == "forwards" || t == "both") {
+                        freeze = true;
+                    } else if (Keyframes.count(t)) {
+                        name = t;
+                    }
+                }
+            } else if (k == "animation-name") {
+                name = v;
+            } else if (k == "animation-duration") {
+                dur = ParseClock(v);
+            } else if (k == "animation-delay") {
+                delay = ParseClock(v);
+            } else if (k == "animation-iteration-count") {
+                double n;
+                count = v == "infinite" ? Infinite : ParseNumber(v, n) ? n : 1;
+            } else if (k == "animation-fill-mode") {
+                freeze = v == "forwards" || v == "both";
+            }
+        }
+        auto kf = Keyframes.find(name);
+        if (kf == Keyframes.end() || std::isnan(dur) || dur <= 0 || std::isnan(delay) || !(count > 0)) return;
+        std::vector<String> props;
+        for (const auto& stop : kf->second.Stops)
+            for (const auto& [p, v] : stop.second)
+                if (std::find(props.begin(), props.end(), p) == props.end()) props.push_back(p);
+        for (const String& prop : props) {
+            TAnimation a;
+            a.Kind = akCss;
+            a.Target = N;
+            a.Attr = prop;
+            for (const auto& stop : kf->second.Stops)
+                for (const auto& [p, v] : stop.second)
+                    if (p == prop) {
+                        a.Values.push_back(v);
+                        a.KeyTimes.push_back(stop.first);
+                    }
+            if (a.Values.empty()) continue;
+            // A missing first or last stop holds the nearest one.
+            if (a.KeyTimes.front() > 0) {
+                a.Values.insert(a.Values.begin(), a.Values.front());
+                a.KeyTimes.insert(a.KeyTimes.begin(), 0.0);
+            }
+            if (a.KeyTimes.back() < 1) {
+                a.Values.push_back(a.Values.back());
+                a.KeyTimes.push_back(1.0);
+            }
+            a.Begin = delay;
+            a.Dur = dur;
+            a.RepeatCount = count;
+            a.Freeze = freeze;
+            BaseOf(N, "style");
+            Anims.push_back(std::move(a));
+        }
+    }
+
+    void CollectCss() {
+        if (!AnimatedRules.empty()) {
+            for (pugi::xpath_node x : Doc.select_nodes("//*")) {
+                pugi::xml_node n = x.node();
+                for (const TCssRule& r : AnimatedRules)
+                    for (const String& sel : r.Selectors)
+                        if (Matches(n, sel)) {
+                            AddCss(n, r.Declarations);
+                            break;
+                        }
+            }
+        }
+        for (const auto& [n, style] : InlineAnimations)
+            AddCss(n, style);
+    }
 
     std::map<String, pugi::xml_node> Ids;
     bool IdsBuilt = false;
@@ -563,6 +780,12 @@ struct TVynSvgDocument::TImpl {
         for (TAnimation& a : Anims) {
             double p;
             if (!a.Progress(T, p)) continue;
+            if (a.Kind == akCss) {
+                pugi::xml_attribute st = a.Target.attribute("style");
+                if (!st) st = a.Target.append_attribute("style");
+                st.set_value(SetStyleProperty(st.value(), a.Attr, a.ValueAt(p, "")).c_str());
+                continue;
+            }
             pugi::xml_attribute attr = a.Target.attribute(a.Attr.c_str());
             const String current = attr ? attr.value() : "";
             String v = a.ValueAt(p, current);

@@ -142,12 +142,59 @@ TEST(SvgSmil, AnAnimationReachesItsTargetById) {
     EXPECT_EQ(PixelAt(svg, 2000, 5, 5), 0xFFFFFFFFu);
 }
 
-TEST(SvgSmil, CssAnimationsAreReported) {
+TEST(SvgCss, SimpleKeyframesPlay) {
+    const String half = "<rect id=\"r\" class=\"bar\" width=\"5\" height=\"10\" fill=\"#ff0000\"/>";
+    const String full = "<rect id=\"r\" width=\"10\" height=\"10\" fill=\"#000000\"/>";
+    const String move =
+        "@keyframes move { from { transform: translate(0px,0px) } to { transform: translate(5px,0px) } }";
+    const String fade =
+        "@keyframes fade { 0% { fill: #000000 } 50% { fill: #ffffff } 100% { fill: #000000 } }";
+    struct TCase {
+        const char* Name;
+        String Css, Body;
+        double Time;
+        Integer X;
+        TColor32 Expected;
+    };
+    const TCase cases[] = {
+        {"a move at its start", move + " rect { animation: move 1s forwards }", half, 0, 2, 0xFFFF0000},
+        {"a move kept at its end", move + " rect { animation: move 1s forwards }", half, 1000, 7, 0xFFFF0000},
+        {"a move left its old place", move + " .bar { animation: move 1s forwards }", half, 1000, 2, 0},
+        {"without forwards the end restores", move + " #r { animation: move 1s }", half, 1000, 2, 0xFFFF0000},
+        {"percent stops, half way up", fade + " #r { animation: fade 2s infinite }", full, 500, 5,
+         0xFF808080},
+        {"percent stops, the middle", fade + " #r { animation: fade 2s infinite }", full, 1000, 5,
+         0xFFFFFFFF},
+        {"percent stops, second round", fade + " #r { animation: fade 2s infinite }", full, 2500, 5,
+         0xFF808080},
+        {"longhands with a delay, before",
+         fade + " rect { animation-name: fade; animation-duration: 2s; "
+                "animation-delay: 1s }",
+         full, 500, 5, 0xFF000000},
+        {"longhands with a delay, after",
+         fade + " rect { animation-name: fade; animation-duration: 2s; "
+                "animation-delay: 1s }",
+         full, 2000, 5, 0xFFFFFFFF},
+        {"a selector we do not match stays still", move + " svg rect { animation: move 1s forwards }", half,
+         1000, 2, 0xFFFF0000},
+    };
+    for (const TCase& c : cases) {
+        TVynSVG svg(nullptr);
+        svg.LoadFromXml("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><style>" +
+                        c.Css + "</style>" + c.Body + "</svg>");
+        ASSERT_TRUE(svg.HasAnimations()) << c.Name;
+        const TColor32 got = PixelAt(svg, c.Time, c.X, 5);
+        EXPECT_TRUE(Near(got, c.Expected, 3)) << c.Name << ": " << std::hex << got;
+    }
+}
+
+TEST(SvgCss, AnInlineAnimationPlays) {
     TVynSVG svg(nullptr);
-    svg.LoadFromXml("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><style>"
-                    "@keyframes spin { to { transform: rotate(360deg) } } rect { animation: spin 1s }</style>"
-                    "<rect width=\"4\" height=\"4\"/></svg>");
-    EXPECT_TRUE(svg.HasAnimations());
+    svg.LoadFromXml("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><style>"
+                    "@keyframes up { from { opacity: 1 } to { opacity: 0 } }</style>"
+                    "<rect width=\"10\" height=\"10\" style=\"fill:#0000ff; animation: up 1s\"/></svg>");
+    EXPECT_TRUE(Near(PixelAt(svg, 500, 5, 5), 0x800000FFu, 3));
+    EXPECT_EQ(PixelAt(svg, 1500, 5, 5), 0xFF0000FFu);
 }
 
 // The arc's middle at the start lies up and right of the centre; each 125 ms turns it a quarter.
