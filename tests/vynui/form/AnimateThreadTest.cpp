@@ -114,6 +114,23 @@ TEST_F(AnimateThreads, StopOrFreeWhileAFrameIsOnTheWay) {
         }
 }
 
+TEST_F(AnimateThreads, ALateFrameIsALargerStep) {
+    // Progress follows the clock, not the frame count: once the UI thread has been busy for longer
+    // than the whole run, the frame on its way and the one after it finish the run.
+    TVynUIAnimation A;
+    A.SetDuration(0.2f);
+    std::vector<float> Ticks;
+    A.OnTick = [&](TObject*) { Ticks.push_back(A.Percent()); };
+    A.Start();
+    ASSERT_TRUE(PumpUntil([&] { return !Ticks.empty(); }));
+    ASSERT_TRUE(WaitForPendingCall());
+    const size_t Before = Ticks.size();
+    ::Sleep(300);
+    ASSERT_TRUE(PumpUntil([&] { return A.Complete(); }));
+    EXPECT_LE(Ticks.size() - Before, 2u);
+    EXPECT_EQ(Ticks.back(), 1.0f);
+}
+
 TEST_F(AnimateThreads, StartDuringWindDownGetsANewThread) {
     TVynUIAnimation A, B;
     A.SetDuration(0.02f);
