@@ -52,7 +52,13 @@ run_ctest "$top/build/test" -L gui --no-tests=ignore -j 1
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer ($(date +%T))"
 configure_build "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=address
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run_ctest "$top/build/asan"
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
+run_ctest "$top/build/asan" -LE gui
+# SDL unloads the system libraries it opened (D-Bus, input methods) at exit, so what they keep until
+# then shows up as leaks of an unknown module that no suppression can name: no leak check here.
+ASAN_OPTIONS=detect_leaks=0 run_ctest "$top/build/asan" -L gui --no-tests=ignore -j 1
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 echo "== ThreadSanitizer (threaded tests) ($(date +%T))"
 configure "$top/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=thread
