@@ -22,6 +22,8 @@ public:
     void InitFrame(TVynUIBaseFrameControl*) override { ++Inits; }
     void SetFrameControlDpi(TVynUIBaseFrameControl*) override { ++Dpis; }
     void FrameNotify(TVynUIBaseFrameControl*) override { ++Notes; }
+    TBitmap32* GetBuffer() override { return &Back; }
+    TBitmap32 Back;
 };
 
 TEST(FormComponent, AbstractOperationsRaise) {
@@ -242,6 +244,31 @@ TEST(FrameControl, NeverTakesTheMouseAndReportsToItsFormComponent) {
     dd.SetImgMask(&mask);
     EXPECT_EQ(dd.ImgMask()->Width(), 3);
     EXPECT_NE(dd.ImgMask(), &mask) << "a copy";
+}
+
+TEST(FrameControl, ItsBufferShowsThePictureUnderItOrItsColour) {
+    TRecordingFormComponent f;
+    f.Back.SetSize(100, 100);
+    for (Integer y = 0; y < 100; ++y)
+        for (Integer x = 0; x < 100; ++x)
+            f.Back.SetPixel(x, y, Color32(Byte(x), Byte(y), 7));
+    TForm form(nullptr);
+    auto* frame = new TVynUIBaseFrameControl(&f);
+    frame->SetParent(&form);
+    EXPECT_EQ(f.Dpis, 1) << "a new parent pushes the factor";
+    frame->SetBounds(10, 20, 30, 15);
+    EXPECT_EQ(frame->WorkRect(), Rect(10, 20, 40, 35));
+    TBitmap32* b = frame->Buffer();
+    ASSERT_EQ(b->Width(), 30);
+    ASSERT_EQ(b->Height(), 15);
+    EXPECT_EQ(b->Pixel(0, 0), Color32(10, 20, 7));
+    EXPECT_EQ(b->Pixel(29, 14), Color32(39, 34, 7));
+
+    frame->SetTransparent(false);
+    frame->SetColor(clRed);
+    EXPECT_EQ(frame->Buffer()->Pixel(5, 5), 0xFFFF0000u);
+    frame->SetParent(nullptr);
+    delete frame;
 }
 
 } // namespace
