@@ -85,12 +85,16 @@ TEST(FormComponent, TheBaseAnswersHarmlessDefaults) {
 
 TEST(FormComponent, AFreedManagerIsForgotten) {
     TVynFormComponent f(nullptr);
+    TVynSkinSetComponent set(nullptr);
     {
         TVynSkinManager m(nullptr);
         f.SetSkinManager(&m);
+        set.SetSkinManager(&m);
         EXPECT_EQ(f.SkinManager(), &m);
+        EXPECT_EQ(set.SkinManager(), &m);
     }
     EXPECT_EQ(f.SkinManager(), nullptr);
+    EXPECT_EQ(set.SkinManager(), nullptr);
 }
 
 TEST(FormSkinSet, BackgroundsRepaintTheWindowOthersTheCaption) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 // Timers run on a test clock while this lives; Step moves it and lets the due timers fire.
 class TSteppedClock {
 public:
@@ -41,7 +43,7 @@ public:
     }
 
 private:
-    std::vector<TMonitorSpec> FOld;
+    decltype(std::declval<THeadlessBackend&>().Monitors()) FOld;
 };
 
 // A form component that only carries a factor, as a bound SVG control reads it.
