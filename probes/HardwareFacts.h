@@ -22,7 +22,7 @@ struct THardwareFacts {
     Int64 FDiskFreeSize = 0; // bytes available to this user
     UInt64 FMemorySize = 0;  // bytes of physical memory
 
-    String FTPMVersion; // the specification version list, highest first, e.g. "2.0, 0, 1.38"
+    String FTPMVersion; // the TPM standard versions it supports, highest first, e.g. "2.0, 0, 1.38"
     bool FTPMActive = false;
     bool FTPMEnable = false;
 

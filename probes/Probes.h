@@ -16,7 +16,7 @@ void ProbePartitionStyle(THardwareFacts& Facts);
 void ProbeFirmwareType(THardwareFacts& Facts);
 void ProbeSecureBoot(THardwareFacts& Facts);
 
-// The TPM's state and specification versions.
+// The TPM's state and the TPM standard versions it supports.
 void ProbeTpm(THardwareFacts& Facts);
 
 // How long the graphics probe lets the DirectX diagnostic tool run.

@@ -156,7 +156,7 @@ bool ReadTpmInfo(TTpmInfo& Info) {
     } else if (Info.VersionMajor == 1) {
         Info.Enabled = Tpm12Flag("enabled");
         Info.Activated = Tpm12Flag("active");
-        // Level 2, revision 3 of the 1.2 main specification, the one that 1.2 chips implement.
+        // Level 2, revision 3 of the TPM 1.2 main standard, the one that 1.2 chips implement.
         if (!caps12 || *caps12 == "1.2")
             Info.SpecVersion = "1.2, 2, 3";
         else

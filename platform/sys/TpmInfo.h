@@ -15,7 +15,7 @@ struct TTpmInfo {
 // False when the machine has no TPM device (tpm0 is missing).
 bool ReadTpmInfo(TTpmInfo& Info);
 
-// The TPM 2.0 chip's own specification level and revision (TPM_PT_LEVEL, TPM_PT_REVISION), asked
+// The TPM 2.0 chip's own standard level and revision (TPM_PT_LEVEL, TPM_PT_REVISION), asked
 // through the kernel's resource manager (/dev/tpmrm0) with one TPM2_GetCapability command. Only on
 // the real machine (never under a sysroot) and only where we may open the device (usually root or
 // the tss group). The revision comes as in WMI: 138 -> "1.38".

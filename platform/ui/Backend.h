@@ -13,7 +13,7 @@
 // The backend's name for one native window; 0 is none.
 using TNativeWindow = uintptr_t;
 
-struct TNativeWindowSpec {
+struct TNativeWindowParams {
     // Screen rectangle the native window shows: the client area when the display draws the frame,
     // the whole window otherwise.
     TRect Bounds;
@@ -79,7 +79,7 @@ struct TBackendEvent {
     int SelLength = 0;
 };
 
-struct TMonitorSpec {
+struct TMonitorParams {
     TRect Bounds;
     TRect WorkArea;
     int PixelsPerInch = 96;
@@ -88,18 +88,18 @@ struct TMonitorSpec {
 
 enum class TDialogKind { dkWarning, dkError, dkInformation, dkConfirmation, dkCustom };
 
-struct TDialogButtonSpec {
+struct TDialogButtonParams {
     String Caption;
     int Result = 0;       // the modal result the button answers
     bool Default = false; // Return chooses it
     bool Escape = false;  // Escape or closing the box chooses it
 };
 
-struct TDialogSpec {
+struct TDialogParams {
     TDialogKind Kind = TDialogKind::dkInformation;
     String Title;
     String Text;
-    std::vector<TDialogButtonSpec> Buttons;
+    std::vector<TDialogButtonParams> Buttons;
     TNativeWindow Owner = 0;
 };
 
@@ -110,7 +110,7 @@ public:
     virtual String Name() const = 0;
 
     // Native windows.
-    virtual TNativeWindow CreateNativeWindow(const TNativeWindowSpec& Spec) = 0;
+    virtual TNativeWindow CreateNativeWindow(const TNativeWindowParams& Params) = 0;
     virtual void DestroyNativeWindow(TNativeWindow W) = 0;
     virtual void ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate) = 0;
     virtual void SetNativeBounds(TNativeWindow W, const TRect& Bounds) = 0;
@@ -149,13 +149,13 @@ public:
     virtual bool HasClipboardText() = 0;
 
     // Screen facts.
-    virtual std::vector<TMonitorSpec> Monitors() = 0;
+    virtual std::vector<TMonitorParams> Monitors() = 0;
     // The display's auto-repeat as the system settings: delay 0..3 (250 ms steps from 250 ms),
     // speed 0..31 (about 2.5 to 30 repeats a second).
     virtual void KeyboardRepeat(int& Delay, int& Speed) = 0;
 
     // A modal message box; answers the Result of the chosen button.
-    virtual int ShowDialog(const TDialogSpec& Spec) = 0;
+    virtual int ShowDialog(const TDialogParams& Params) = 0;
     // A modal one-line text query; false when cancelled.
     virtual bool InputQuery(const String& Title, const String& Prompt, String& Value) = 0;
 

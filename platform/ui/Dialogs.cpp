@@ -49,57 +49,57 @@ void SetDialogOwnerProvider(uintptr_t (*Provider)()) {
 
 TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, const TMsgDlgButtons& Buttons,
                         Integer HelpCtx) {
-    TDialogSpec spec;
-    spec.Text = Msg;
-    spec.Owner = DialogOwner();
+    TDialogParams params;
+    params.Text = Msg;
+    params.Owner = DialogOwner();
     switch (DlgType) {
     case mtWarning:
-        spec.Kind = TDialogKind::dkWarning;
-        spec.Title = "Warning";
+        params.Kind = TDialogKind::dkWarning;
+        params.Title = "Warning";
         break;
     case mtError:
-        spec.Kind = TDialogKind::dkError;
-        spec.Title = "Error";
+        params.Kind = TDialogKind::dkError;
+        params.Title = "Error";
         break;
     case mtInformation:
-        spec.Kind = TDialogKind::dkInformation;
-        spec.Title = "Information";
+        params.Kind = TDialogKind::dkInformation;
+        params.Title = "Information";
         break;
     case mtConfirmation:
-        spec.Kind = TDialogKind::dkConfirmation;
-        spec.Title = "Confirm";
+        params.Kind = TDialogKind::dkConfirmation;
+        params.Title = "Confirm";
         break;
     case mtCustom:
-        spec.Kind = TDialogKind::dkCustom;
-        spec.Title = DialogApplicationTitle();
+        params.Kind = TDialogKind::dkCustom;
+        params.Title = DialogApplicationTitle();
         break;
     }
     TMsgDlgButtons btns = Buttons.Empty() ? TMsgDlgButtons{mbOK} : Buttons;
     for (const TButtonInfo& b : ButtonTable)
-        if (btns.Contains(b.Btn)) spec.Buttons.push_back({b.Caption, b.Result, false, false});
+        if (btns.Contains(b.Btn)) params.Buttons.push_back({b.Caption, b.Result, false, false});
     // Return picks OK, else Yes, else the first; Escape picks Cancel, else No, else OK, else the last.
-    auto mark = [&](std::initializer_list<TModalResult> order, bool TDialogButtonSpec::*flag) {
+    auto mark = [&](std::initializer_list<TModalResult> order, bool TDialogButtonParams::*flag) {
         for (TModalResult r : order)
-            for (auto& b : spec.Buttons)
+            for (auto& b : params.Buttons)
                 if (b.Result == r) {
                     b.*flag = true;
                     return;
                 }
-        (flag == &TDialogButtonSpec::Default ? spec.Buttons.front() : spec.Buttons.back()).*flag = true;
+        (flag == &TDialogButtonParams::Default ? params.Buttons.front() : params.Buttons.back()).*flag = true;
     };
-    mark({mrOk, mrYes}, &TDialogButtonSpec::Default);
-    mark({mrCancel, mrNo, mrOk}, &TDialogButtonSpec::Escape);
-    return Backend()->ShowDialog(spec);
+    mark({mrOk, mrYes}, &TDialogButtonParams::Default);
+    mark({mrCancel, mrNo, mrOk}, &TDialogButtonParams::Escape);
+    return Backend()->ShowDialog(params);
 }
 
 void ShowMessage(const String& Msg) {
-    TDialogSpec spec;
-    spec.Kind = TDialogKind::dkCustom;
-    spec.Title = DialogApplicationTitle();
-    spec.Text = Msg;
-    spec.Owner = DialogOwner();
-    spec.Buttons.push_back({"OK", mrOk, true, true});
-    Backend()->ShowDialog(spec);
+    TDialogParams params;
+    params.Kind = TDialogKind::dkCustom;
+    params.Title = DialogApplicationTitle();
+    params.Text = Msg;
+    params.Owner = DialogOwner();
+    params.Buttons.push_back({"OK", mrOk, true, true});
+    Backend()->ShowDialog(params);
 }
 
 bool InputQuery(const String& ACaption, const String& APrompt, String& Value) {

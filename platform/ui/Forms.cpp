@@ -219,49 +219,49 @@ void ApplicationDestroyForms() {
 }
 
 Integer ApplicationMessageBox(const String& Text, const String& Caption, UINT Flags) {
-    TDialogSpec spec;
-    spec.Text = Text;
-    spec.Title = Caption.empty() ? DialogApplicationTitle() : Caption;
+    TDialogParams params;
+    params.Text = Text;
+    params.Title = Caption.empty() ? DialogApplicationTitle() : Caption;
     HWND a = GetActiveWindow();
-    spec.Owner = a ? uintptr_t(a) : 0;
+    params.Owner = a ? uintptr_t(a) : 0;
     switch (Flags & 0xF0) {
     case MB_ICONERROR:
-        spec.Kind = TDialogKind::dkError;
+        params.Kind = TDialogKind::dkError;
         break;
     case MB_ICONQUESTION:
-        spec.Kind = TDialogKind::dkConfirmation;
+        params.Kind = TDialogKind::dkConfirmation;
         break;
     case MB_ICONWARNING:
-        spec.Kind = TDialogKind::dkWarning;
+        params.Kind = TDialogKind::dkWarning;
         break;
     default:
-        spec.Kind = TDialogKind::dkInformation;
+        params.Kind = TDialogKind::dkInformation;
         break;
     }
-    using B = TDialogButtonSpec;
+    using B = TDialogButtonParams;
     switch (Flags & 0xF) {
     case MB_OKCANCEL:
-        spec.Buttons = {B{"OK", mrOk, true, false}, B{"Cancel", mrCancel, false, true}};
+        params.Buttons = {B{"OK", mrOk, true, false}, B{"Cancel", mrCancel, false, true}};
         break;
     case MB_ABORTRETRYIGNORE:
-        spec.Buttons = {B{"Abort", mrAbort, true, false}, B{"Retry", mrRetry, false, false},
-                        B{"Ignore", mrIgnore, false, true}};
+        params.Buttons = {B{"Abort", mrAbort, true, false}, B{"Retry", mrRetry, false, false},
+                          B{"Ignore", mrIgnore, false, true}};
         break;
     case MB_YESNOCANCEL:
-        spec.Buttons = {B{"Yes", mrYes, true, false}, B{"No", mrNo, false, false},
-                        B{"Cancel", mrCancel, false, true}};
+        params.Buttons = {B{"Yes", mrYes, true, false}, B{"No", mrNo, false, false},
+                          B{"Cancel", mrCancel, false, true}};
         break;
     case MB_YESNO:
-        spec.Buttons = {B{"Yes", mrYes, true, false}, B{"No", mrNo, false, true}};
+        params.Buttons = {B{"Yes", mrYes, true, false}, B{"No", mrNo, false, true}};
         break;
     case MB_RETRYCANCEL:
-        spec.Buttons = {B{"Retry", mrRetry, true, false}, B{"Cancel", mrCancel, false, true}};
+        params.Buttons = {B{"Retry", mrRetry, true, false}, B{"Cancel", mrCancel, false, true}};
         break;
     default:
-        spec.Buttons = {B{"OK", mrOk, true, true}};
+        params.Buttons = {B{"OK", mrOk, true, true}};
         break;
     }
-    return Backend()->ShowDialog(spec);
+    return Backend()->ShowDialog(params);
 }
 
 void ApplicationShowException(const std::exception_ptr& E) {

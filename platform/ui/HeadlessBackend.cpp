@@ -7,7 +7,7 @@
 THeadlessBackend::THeadlessBackend() {
     // One 1600 x 1000 screen at 96 dpi with a 40-pixel taskbar at the bottom: the size the display
     // tests run at, so a layout behaves the same with and without a display.
-    TMonitorSpec m;
+    TMonitorParams m;
     m.Bounds = Rect(0, 0, 1600, 1000);
     m.WorkArea = Rect(0, 0, 1600, 960);
     m.PixelsPerInch = 96;
@@ -19,11 +19,11 @@ THeadlessBackend::THeadlessBackend() {
     FMonitors.push_back(m);
 }
 
-TNativeWindow THeadlessBackend::CreateNativeWindow(const TNativeWindowSpec& Spec) {
+TNativeWindow THeadlessBackend::CreateNativeWindow(const TNativeWindowParams& Params) {
     std::lock_guard<std::mutex> g(FLock);
     TNativeWindow id = FNextId++;
     TWindowState& s = FWindows[id];
-    s.Spec = Spec;
+    s.Params = Params;
     return id;
 }
 
@@ -43,19 +43,19 @@ void THeadlessBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Acti
 void THeadlessBackend::SetNativeBounds(TNativeWindow W, const TRect& Bounds) {
     std::lock_guard<std::mutex> g(FLock);
     auto it = FWindows.find(W);
-    if (it != FWindows.end()) it->second.Spec.Bounds = Bounds;
+    if (it != FWindows.end()) it->second.Params.Bounds = Bounds;
 }
 
 void THeadlessBackend::SetNativeTitle(TNativeWindow W, const String& Title) {
     std::lock_guard<std::mutex> g(FLock);
     auto it = FWindows.find(W);
-    if (it != FWindows.end()) it->second.Spec.Title = Title;
+    if (it != FWindows.end()) it->second.Params.Title = Title;
 }
 
 void THeadlessBackend::SetNativeTopMost(TNativeWindow W, bool TopMost) {
     std::lock_guard<std::mutex> g(FLock);
     auto it = FWindows.find(W);
-    if (it != FWindows.end()) it->second.Spec.TopMost = TopMost;
+    if (it != FWindows.end()) it->second.Params.TopMost = TopMost;
 }
 
 void THeadlessBackend::RaiseNativeWindow(TNativeWindow W) {
@@ -199,32 +199,32 @@ std::vector<TNativeWindow> THeadlessBackend::WindowIds() const {
     return ids;
 }
 
-int THeadlessBackend::ShowDialog(const TDialogSpec& Spec) {
+int THeadlessBackend::ShowDialog(const TDialogParams& Params) {
     int answer = 0;
     if (!FDialogAnswers.empty()) {
         answer = FDialogAnswers.front();
         FDialogAnswers.pop_front();
     } else {
-        for (auto& b : Spec.Buttons)
+        for (auto& b : Params.Buttons)
             if (b.Escape) answer = b.Result;
-        if (answer == 0 && !Spec.Buttons.empty()) answer = Spec.Buttons.back().Result;
+        if (answer == 0 && !Params.Buttons.empty()) answer = Params.Buttons.back().Result;
     }
-    FDialogs.push_back({Spec, answer});
+    FDialogs.push_back({Params, answer});
     return answer;
 }
 
 bool THeadlessBackend::InputQuery(const String& Title, const String& Prompt, String& Value) {
-    TDialogSpec spec;
-    spec.Kind = TDialogKind::dkCustom;
-    spec.Title = Title;
-    spec.Text = Prompt;
+    TDialogParams params;
+    params.Kind = TDialogKind::dkCustom;
+    params.Title = Title;
+    params.Text = Prompt;
     bool ok = false;
     if (!FInputAnswers.empty()) {
         ok = FInputAnswers.front().first;
         if (ok) Value = FInputAnswers.front().second;
         FInputAnswers.pop_front();
     }
-    FDialogs.push_back({spec, ok ? 1 : 2});
+    FDialogs.push_back({params, ok ? 1 : 2});
     return ok;
 }
 

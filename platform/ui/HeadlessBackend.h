@@ -13,7 +13,7 @@
 class THeadlessBackend : public TWindowBackend {
 public:
     struct TWindowState {
-        TNativeWindowSpec Spec;
+        TNativeWindowParams Params;
         bool Visible = false;
         bool Activated = false; // the last show asked for activation
         TNativeState State = TNativeState::nsNormal;
@@ -24,7 +24,7 @@ public:
         int RaiseCount = 0;
     };
     struct TDialogRecord {
-        TDialogSpec Spec;
+        TDialogParams Params;
         int Answer = 0;
     };
 
@@ -32,7 +32,7 @@ public:
 
     String Name() const override { return "headless"; }
 
-    TNativeWindow CreateNativeWindow(const TNativeWindowSpec& Spec) override;
+    TNativeWindow CreateNativeWindow(const TNativeWindowParams& Params) override;
     void DestroyNativeWindow(TNativeWindow W) override;
     void ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate) override;
     void SetNativeBounds(TNativeWindow W, const TRect& Bounds) override;
@@ -60,13 +60,13 @@ public:
     void SetClipboardText(const String& Text) override { FClipboard = Text; }
     bool HasClipboardText() override { return !FClipboard.empty(); }
 
-    std::vector<TMonitorSpec> Monitors() override { return FMonitors; }
+    std::vector<TMonitorParams> Monitors() override { return FMonitors; }
     void KeyboardRepeat(int& Delay, int& Speed) override {
         Delay = FRepeatDelay;
         Speed = FRepeatSpeed;
     }
 
-    int ShowDialog(const TDialogSpec& Spec) override;
+    int ShowDialog(const TDialogParams& Params) override;
     bool InputQuery(const String& Title, const String& Prompt, String& Value) override;
 
     // --- what a test sets and reads ---
@@ -89,7 +89,7 @@ public:
     bool TextInputActive() const { return FTextInput; }
     TRect TextInputRect() const { return FTextInputRect; }
 
-    void SetMonitors(std::vector<TMonitorSpec> M) { FMonitors = std::move(M); }
+    void SetMonitors(std::vector<TMonitorParams> M) { FMonitors = std::move(M); }
     void SetKeyboardRepeat(int Delay, int Speed) {
         FRepeatDelay = Delay;
         FRepeatSpeed = Speed;
@@ -116,7 +116,7 @@ private:
     bool FTextInput = false;
     TRect FTextInputRect;
     String FClipboard;
-    std::vector<TMonitorSpec> FMonitors;
+    std::vector<TMonitorParams> FMonitors;
     int FRepeatDelay = 1;
     int FRepeatSpeed = 31;
     bool FCompositor = true;

@@ -251,7 +251,7 @@ void DestroyNative(TWnd* w) {
 
 void EnsureNative(TWnd* w) {
     if (w->Native) return;
-    TNativeWindowSpec s;
+    TNativeWindowParams s;
     w->NativeFrame = HasNativeFrame(w);
     s.NativeFrame = w->NativeFrame;
     s.Bounds = NativeRect(w);
@@ -1793,17 +1793,17 @@ void SetImeCompositionRect(HWND Wnd, const TRect& R) {
 // ---- screen -------------------------------------------------------------------------------------
 
 namespace {
-std::vector<TMonitorSpec> Mons() {
+std::vector<TMonitorParams> Mons() {
     auto m = Backend()->Monitors();
     if (m.empty()) {
-        TMonitorSpec s;
+        TMonitorParams s;
         s.Bounds = s.WorkArea = Rect(0, 0, 1024, 768);
         s.Primary = true;
         m.push_back(s);
     }
     return m;
 }
-Integer PrimaryIndex(const std::vector<TMonitorSpec>& m) {
+Integer PrimaryIndex(const std::vector<TMonitorParams>& m) {
     for (size_t i = 0; i < m.size(); ++i)
         if (m[i].Primary) return Integer(i);
     return 0;
@@ -1856,7 +1856,7 @@ HMONITOR MonitorFromWindow(HWND Wnd) {
 bool GetMonitorInfo(HMONITOR M, TMonitorInfo& Info) {
     auto m = Mons();
     if (M < 1 || size_t(M) > m.size()) return false;
-    const TMonitorSpec& s = m[size_t(M) - 1];
+    const TMonitorParams& s = m[size_t(M) - 1];
     Info.rcMonitor = s.Bounds;
     Info.rcWork = s.WorkArea;
     Info.Primary = s.Primary;
@@ -1871,7 +1871,7 @@ UINT GetDpiForWindow(HWND Wnd) {
 
 Integer GetSystemMetrics(Integer Index) {
     auto m = Mons();
-    const TMonitorSpec& p = m[size_t(PrimaryIndex(m))];
+    const TMonitorParams& p = m[size_t(PrimaryIndex(m))];
     switch (Index) {
     case SM_CXSCREEN:
         return p.Bounds.Width();

@@ -292,27 +292,27 @@ TNativeWindow TSdlBackend::FromSdlId(uint32_t Id) const {
     return 0;
 }
 
-TNativeWindow TSdlBackend::CreateNativeWindow(const TNativeWindowSpec& Spec) {
+TNativeWindow TSdlBackend::CreateNativeWindow(const TNativeWindowParams& Params) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (!Spec.NativeFrame) flags |= SDL_WINDOW_BORDERLESS;
-    if (Spec.NativeFrame && Spec.Resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (Spec.TopMost || Spec.Popup) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    if (Spec.Popup || !Spec.Taskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
-    if (Spec.Popup) flags |= SDL_WINDOW_POPUP_MENU;
-    TRect b = Spec.Bounds;
-    bool argb = Spec.Layered && FCompositor;
+    if (!Params.NativeFrame) flags |= SDL_WINDOW_BORDERLESS;
+    if (Params.NativeFrame && Params.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (Params.TopMost || Params.Popup) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (Params.Popup || !Params.Taskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    if (Params.Popup) flags |= SDL_WINDOW_POPUP_MENU;
+    TRect b = Params.Bounds;
+    bool argb = Params.Layered && FCompositor;
     if (argb) SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(FArgbVisual).c_str());
-    SDL_Window* win = SDL_CreateWindow(Spec.Title.c_str(), b.Left, b.Top, std::max(1, b.Width()),
+    SDL_Window* win = SDL_CreateWindow(Params.Title.c_str(), b.Left, b.Top, std::max(1, b.Width()),
                                        std::max(1, b.Height()), flags);
     if (argb) SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, "");
     if (!win) throw EOSError(String("SDL: ") + SDL_GetError());
     TNativeWindow id = FNextId++;
     SDL_SetWindowData(win, "tolvix.id", reinterpret_cast<void*>(id));
     // A window that draws its own frame lets the display move and size it where it says so.
-    if (!Spec.NativeFrame && !Spec.Popup) SDL_SetWindowHitTest(win, HitTestCallback, this);
+    if (!Params.NativeFrame && !Params.Popup) SDL_SetWindowHitTest(win, HitTestCallback, this);
     TWin& w = FWins[id];
     w.Window = win;
-    w.Spec = Spec;
+    w.Params = Params;
     return id;
 }
 
@@ -329,7 +329,7 @@ void TSdlBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate)
     w->Visible = Visible;
     if (Visible) {
         SDL_ShowWindow(w->Window);
-        if (Activate && !w->Spec.Popup) SDL_RaiseWindow(w->Window);
+        if (Activate && !w->Params.Popup) SDL_RaiseWindow(w->Window);
     } else {
         SDL_HideWindow(w->Window);
     }
@@ -338,7 +338,7 @@ void TSdlBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate)
 void TSdlBackend::SetNativeBounds(TNativeWindow W, const TRect& B) {
     TWin* w = Find(W);
     if (!w) return;
-    w->Spec.Bounds = B;
+    w->Params.Bounds = B;
     SDL_SetWindowPosition(w->Window, B.Left, B.Top);
     SDL_SetWindowSize(w->Window, std::max(1, B.Width()), std::max(1, B.Height()));
 }
@@ -353,7 +353,7 @@ void TSdlBackend::SetNativeTopMost(TNativeWindow W, bool TopMost) {
 
 void TSdlBackend::RaiseNativeWindow(TNativeWindow W) {
     TWin* w = Find(W);
-    if (w && w->Visible && !w->Spec.Popup) SDL_RaiseWindow(w->Window);
+    if (w && w->Visible && !w->Params.Popup) SDL_RaiseWindow(w->Window);
 }
 
 void TSdlBackend::SetNativeState(TNativeWindow W, TNativeState State) {
@@ -486,8 +486,8 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
             Out.Kind = TBackendEventKind::Moved;
             Out.Pos = {e.window.data1, e.window.data2};
             if (TWin* w = Find(Out.Window))
-                w->Spec.Bounds =
-                    Bounds(Out.Pos.X, Out.Pos.Y, w->Spec.Bounds.Width(), w->Spec.Bounds.Height());
+                w->Params.Bounds =
+                    Bounds(Out.Pos.X, Out.Pos.Y, w->Params.Bounds.Width(), w->Params.Bounds.Height());
             return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             Out.Kind = TBackendEventKind::Resized;
@@ -603,14 +603,14 @@ bool TSdlBackend::HasClipboardText() {
     return SDL_HasClipboardText() == SDL_TRUE;
 }
 
-std::vector<TMonitorSpec> TSdlBackend::Monitors() {
-    std::vector<TMonitorSpec> m;
+std::vector<TMonitorParams> TSdlBackend::Monitors() {
+    std::vector<TMonitorParams> m;
     int n = SDL_GetNumVideoDisplays();
     for (int i = 0; i < n; ++i) {
         SDL_Rect b, u;
         if (SDL_GetDisplayBounds(i, &b) != 0) continue;
         if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
-        TMonitorSpec s;
+        TMonitorParams s;
         s.Bounds = Bounds(b.x, b.y, b.w, b.h);
         s.WorkArea = Bounds(u.x, u.y, u.w, u.h);
         s.PixelsPerInch = FDpi;
@@ -625,17 +625,17 @@ void TSdlBackend::KeyboardRepeat(int& Delay, int& Speed) {
     Speed = FRepeatSpeed;
 }
 
-int TSdlBackend::ShowDialog(const TDialogSpec& Spec) {
+int TSdlBackend::ShowDialog(const TDialogParams& Params) {
     std::vector<SDL_MessageBoxButtonData> buttons;
-    for (size_t i = 0; i < Spec.Buttons.size(); ++i) {
-        const auto& b = Spec.Buttons[i];
+    for (size_t i = 0; i < Params.Buttons.size(); ++i) {
+        const auto& b = Params.Buttons[i];
         Uint32 f = 0;
         if (b.Default) f |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         if (b.Escape) f |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         buttons.push_back({f, int(i), b.Caption.c_str()});
     }
     SDL_MessageBoxData d{};
-    switch (Spec.Kind) {
+    switch (Params.Kind) {
     case TDialogKind::dkError:
         d.flags = SDL_MESSAGEBOX_ERROR;
         break;
@@ -647,18 +647,18 @@ int TSdlBackend::ShowDialog(const TDialogSpec& Spec) {
         break;
     }
     d.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    TWin* owner = Find(Spec.Owner);
+    TWin* owner = Find(Params.Owner);
     d.window = owner ? owner->Window : nullptr;
-    d.title = Spec.Title.c_str();
-    d.message = Spec.Text.c_str();
+    d.title = Params.Title.c_str();
+    d.message = Params.Text.c_str();
     d.numbuttons = int(buttons.size());
     d.buttons = buttons.data();
     int chosen = -1;
     if (SDL_ShowMessageBox(&d, &chosen) != 0) chosen = -1;
-    if (chosen >= 0 && size_t(chosen) < Spec.Buttons.size()) return Spec.Buttons[size_t(chosen)].Result;
-    for (const auto& b : Spec.Buttons)
+    if (chosen >= 0 && size_t(chosen) < Params.Buttons.size()) return Params.Buttons[size_t(chosen)].Result;
+    for (const auto& b : Params.Buttons)
         if (b.Escape) return b.Result;
-    return Spec.Buttons.empty() ? 0 : Spec.Buttons.back().Result;
+    return Params.Buttons.empty() ? 0 : Params.Buttons.back().Result;
 }
 
 bool TSdlBackend::InputQuery(const String& Title, const String& Prompt, String& Value) {

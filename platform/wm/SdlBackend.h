@@ -20,7 +20,7 @@ public:
 
     String Name() const override { return "sdl2"; }
 
-    TNativeWindow CreateNativeWindow(const TNativeWindowSpec& Spec) override;
+    TNativeWindow CreateNativeWindow(const TNativeWindowParams& Params) override;
     void DestroyNativeWindow(TNativeWindow W) override;
     void ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate) override;
     void SetNativeBounds(TNativeWindow W, const TRect& Bounds) override;
@@ -48,10 +48,10 @@ public:
     void SetClipboardText(const String& Text) override;
     bool HasClipboardText() override;
 
-    std::vector<TMonitorSpec> Monitors() override;
+    std::vector<TMonitorParams> Monitors() override;
     void KeyboardRepeat(int& Delay, int& Speed) override;
 
-    int ShowDialog(const TDialogSpec& Spec) override;
+    int ShowDialog(const TDialogParams& Params) override;
     bool InputQuery(const String& Title, const String& Prompt, String& Value) override;
 
     // The display's density: TOLVIX_DPI, else Xft.dpi, else 96.
@@ -60,7 +60,7 @@ public:
 private:
     struct TWin {
         SDL_Window* Window = nullptr;
-        TNativeWindowSpec Spec;
+        TNativeWindowParams Params;
         bool Visible = false;
     };
     TWin* Find(TNativeWindow W);

@@ -231,7 +231,7 @@ TEST(UpdatePromptTest, AsksThroughTheMessageBoxInTheCurrentLanguage) {
     EXPECT_FALSE(UpdateCheckFinished(ref, 25, 25, "https://dl.example/t.zip", prompt));
 
     ASSERT_EQ(ui->Dialogs().size(), 2u);
-    const TDialogSpec& box = ui->Dialogs()[0].Spec;
+    const TDialogParams& box = ui->Dialogs()[0].Params;
     EXPECT_EQ(box.Kind, TDialogKind::dkConfirmation);
     EXPECT_EQ(box.Text, "Eine neue Version ist verfügbar! Möchten Sie jetzt aktualisieren?");
     std::vector<int> results;

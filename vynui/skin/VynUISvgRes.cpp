@@ -171,14 +171,14 @@ const TBuiltin Builtins[] = {
 };
 // clang-format on
 
-struct TResSpec {
+struct TResEntry {
     const char* Asset;
     Integer Cells; // cells across
     double CellW, CellH;
     bool WholeStrip; // the strip's width is rounded as one length, not per cell
 };
 
-const TResSpec Specs[] = {
+const TResEntry ParamsList[] = {
     {"res/btnclose.svg", 4, 46, 30, true},    {"res/btnmin.svg", 4, 46, 30, true},
     {"res/btnmax.svg", 4, 46, 30, true},      {"res/btnrestore.svg", 4, 46, 30, true},
     {"res/btnmenu.svg", 4, 46, 30, true},     {"res/btnskin.svg", 4, 46, 30, true},
@@ -231,7 +231,7 @@ void TVynSvgResManager::SetDfactor(double Value) {
 TBitmap32* TVynSvgResManager::Get(TRes R) {
     TBitmap32* bmp = FBmps[R].get();
     if (!bmp->Empty()) return bmp;
-    const TResSpec& s = Specs[R];
+    const TResEntry& s = ParamsList[R];
     const Integer h = DPIScale(s.CellH, FDfactor);
     const Integer w =
         s.WholeStrip ? DPIScale(s.CellW * s.Cells, FDfactor) : DPIScale(s.CellW, FDfactor) * s.Cells;

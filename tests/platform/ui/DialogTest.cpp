@@ -12,7 +12,7 @@ TEST_F(DialogTest, ConfirmationAnswersTheQueuedButton) {
     EXPECT_EQ(MessageDlg("Update now?", mtConfirmation, {mbYes, mbNo}), mrYes);
     EXPECT_EQ(MessageDlg("Update now?", mtConfirmation, mbYesNo), mrNo);
     ASSERT_EQ(B().Dialogs().size(), 2u);
-    const TDialogSpec& s = B().Dialogs()[0].Spec;
+    const TDialogParams& s = B().Dialogs()[0].Params;
     EXPECT_EQ(s.Kind, TDialogKind::dkConfirmation);
     EXPECT_EQ(s.Text, "Update now?");
     ASSERT_EQ(s.Buttons.size(), 2u);
@@ -36,7 +36,7 @@ TEST_F(DialogTest, ShowMessageAndInputBox) {
     SetDialogApplicationTitle("Tolvix");
     ShowMessage("Done");
     ASSERT_EQ(B().Dialogs().size(), 1u);
-    EXPECT_EQ(B().Dialogs()[0].Spec.Title, "Tolvix");
+    EXPECT_EQ(B().Dialogs()[0].Params.Title, "Tolvix");
     B().QueueInputAnswer(true, "typed");
     EXPECT_EQ(InputBox("t", "p", "default"), "typed");
     EXPECT_EQ(InputBox("t", "p", "default"), "default"); // cancelled
@@ -46,7 +46,7 @@ TEST_F(DialogTest, DialogsOfAFormAreOwnedByTheActiveOne) {
     TForm* f = NewForm(100, 100);
     MessageDlg("x", mtInformation, {mbOK});
     ASSERT_EQ(B().Dialogs().size(), 1u);
-    EXPECT_EQ(B().Dialogs()[0].Spec.Owner, uintptr_t(f->Handle()));
+    EXPECT_EQ(B().Dialogs()[0].Params.Owner, uintptr_t(f->Handle()));
 }
 
 } // namespace

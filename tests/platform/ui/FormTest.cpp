@@ -314,8 +314,8 @@ TEST_F(FormTest, MessageBoxAndTheExceptionBoxAnswerThroughTheBackend) {
     EXPECT_EQ(ApplicationMessageBox("Open the page?", "Tolvix", MB_YESNO | MB_ICONQUESTION), mrNo);
     ApplicationShowException(std::make_exception_ptr(EInvalidOperation("broken")));
     ASSERT_EQ(B().Dialogs().size(), 2u);
-    EXPECT_EQ(B().Dialogs()[1].Spec.Kind, TDialogKind::dkError);
-    EXPECT_EQ(B().Dialogs()[1].Spec.Text, "broken");
+    EXPECT_EQ(B().Dialogs()[1].Params.Kind, TDialogKind::dkError);
+    EXPECT_EQ(B().Dialogs()[1].Params.Text, "broken");
 }
 
 } // namespace

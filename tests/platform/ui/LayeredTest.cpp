@@ -24,7 +24,8 @@ protected:
     }
     const THeadlessBackend::TWindowState* Native(TForm* F) {
         for (TNativeWindow id : B().WindowIds())
-            if (B().Window(id)->Spec.Bounds.TopLeft() == F->BoundsRect().TopLeft() && B().Window(id)->Visible)
+            if (B().Window(id)->Params.Bounds.TopLeft() == F->BoundsRect().TopLeft() &&
+                B().Window(id)->Visible)
                 return B().Window(id);
         return nullptr;
     }
@@ -70,7 +71,7 @@ TEST_F(LayeredTest, PerPixelPictureGoesToTheDisplayAsGivenWithACompositor) {
     EXPECT_EQ(over->Left(), 310);
     const auto* nw = Native(over);
     ASSERT_NE(nw, nullptr);
-    EXPECT_TRUE(nw->Spec.Layered);
+    EXPECT_TRUE(nw->Params.Layered);
     EXPECT_EQ(nw->Pixels[0], Color32(0, 255, 0, 0));
     EXPECT_EQ(nw->Pixels[size_t(5 * 40 + 5)], Color32(10, 20, 30, 200));
     // A constant alpha scales the picture's own.

@@ -186,7 +186,7 @@ TEST_F(PaintTest, PaintedSurfaceReachesTheBackend) {
     const auto* nw = B().Window(B().WindowIds().back());
     ASSERT_NE(nw, nullptr);
     // A form with the display's frame shows its client area only.
-    EXPECT_TRUE(nw->Spec.NativeFrame);
+    EXPECT_TRUE(nw->Params.NativeFrame);
     EXPECT_EQ(nw->Width, 64);
     EXPECT_EQ(nw->Height, 32);
     EXPECT_EQ(nw->Pixels[0] & 0xFFFFFF, Rgb(clRed));

@@ -8,15 +8,15 @@ namespace {
 class ScreenTest : public UiTest {
 protected:
     void TearDown() override {
-        B().SetMonitors({TMonitorSpec{Rect(0, 0, 1600, 1000), Rect(0, 0, 1600, 960), 96, true}});
+        B().SetMonitors({TMonitorParams{Rect(0, 0, 1600, 1000), Rect(0, 0, 1600, 960), 96, true}});
         B().SetKeyboardRepeat(1, 31);
         UiTest::TearDown();
     }
 };
 
 TEST_F(ScreenTest, MonitorsWorkAreaAndDensityComeFromTheBackend) {
-    B().SetMonitors({TMonitorSpec{Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1040), 144, true},
-                     TMonitorSpec{Rect(1920, 0, 3200, 1024), Rect(1920, 0, 3200, 1024), 96, false}});
+    B().SetMonitors({TMonitorParams{Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1040), 144, true},
+                     TMonitorParams{Rect(1920, 0, 3200, 1024), Rect(1920, 0, 3200, 1024), 96, false}});
     EXPECT_EQ(Screen->Width(), 1920);
     EXPECT_EQ(Screen->Height(), 1080);
     EXPECT_EQ(Screen->WorkAreaRect(), Rect(0, 0, 1920, 1040));
@@ -28,8 +28,8 @@ TEST_F(ScreenTest, MonitorsWorkAreaAndDensityComeFromTheBackend) {
 }
 
 TEST_F(ScreenTest, MovingAFormToAMonitorOfAnotherDensityTellsIt) {
-    B().SetMonitors({TMonitorSpec{Rect(0, 0, 1600, 1000), Rect(0, 0, 1600, 960), 96, true},
-                     TMonitorSpec{Rect(1600, 0, 3200, 1000), Rect(1600, 0, 3200, 1000), 192, false}});
+    B().SetMonitors({TMonitorParams{Rect(0, 0, 1600, 1000), Rect(0, 0, 1600, 960), 96, true},
+                     TMonitorParams{Rect(1600, 0, 3200, 1000), Rect(1600, 0, 3200, 1000), 192, false}});
     TForm* f = NewForm(100, 50);
     f->SetLeft(2000);
     EXPECT_EQ(f->PixelsPerInch(), 192);

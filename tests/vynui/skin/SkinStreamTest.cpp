@@ -302,8 +302,8 @@ TEST_F(SkinPassTest, TheRightPasscodeFromAnySourceOpensTheSkin) {
         const auto& dialogs = HeadlessBackend()->Dialogs();
         ASSERT_EQ(dialogs.size(), c.QueueInput ? 1u : 0u) << c.Name;
         if (c.QueueInput) {
-            EXPECT_EQ(dialogs[0].Spec.Title, "Load VynUI Skin");
-            EXPECT_EQ(dialogs[0].Spec.Text, "PassCode:");
+            EXPECT_EQ(dialogs[0].Params.Title, "Load VynUI Skin");
+            EXPECT_EQ(dialogs[0].Params.Text, "PassCode:");
         }
     }
 }
@@ -341,7 +341,7 @@ TEST_F(SkinPassTest, TheWrongPasscodeMessageShowsOnlyWhileDesigning) {
         const auto& dialogs = HeadlessBackend()->Dialogs();
         ASSERT_EQ(dialogs.size(), designing ? 2u : 1u) << designing;
         if (designing) {
-            EXPECT_EQ(dialogs[1].Spec.Text, "Skin PassCode Wrong");
+            EXPECT_EQ(dialogs[1].Params.Text, "Skin PassCode Wrong");
         }
         EXPECT_EQ(m.Skins()->Count(), 0);
     }
