@@ -17,8 +17,12 @@ template <class T> Variant Opt(const std::optional<T>& V) {
     return V ? Variant(*V) : Variant::MakeNull();
 }
 
+// WMI describes a device completely or not at all. A package whose sources are cut short (a
+// truncated /proc/cpuinfo, a TPM folder without its files) is left out, so a query finds nothing
+// and the checks keep their neutral facts instead of failing on a value nobody could read.
 void ProcessorObjects(std::vector<TWmiObject>& Objects) {
     for (const TCpuPackage& p : ReadCpuPackages()) {
+        if (!p.Name || !p.Architecture || !p.DataWidth || !p.MaxClockSpeed || !p.NumberOfCores) continue;
         TWmiObject o;
         o["DeviceID"] = Variant("CPU" + std::to_string(Objects.size()));
         o["Name"] = Opt(p.Name);
@@ -34,6 +38,7 @@ void ProcessorObjects(std::vector<TWmiObject>& Objects) {
 }
 
 void TpmObjects(const TTpmInfo& Tpm, std::vector<TWmiObject>& Objects) {
+    if (!Tpm.Activated || !Tpm.Enabled || !Tpm.SpecVersion) return;
     TWmiObject o;
     o["IsActivated_InitialValue"] = Opt(Tpm.Activated);
     o["IsEnabled_InitialValue"] = Opt(Tpm.Enabled);

@@ -85,17 +85,13 @@ TEST(Program, TextReportOfAMachine) {
               SortedLines(R.Out));
 }
 
-TEST(Program, APartlyDescribedProcessorEndsTheMainWorkerButNotTheGraphicsOne) {
+TEST(Program, APartlyDescribedMachineLeavesNeutralFactsForTheRules) {
     const std::string Env = "TOLVIX_SYSROOT='" + std::string(TOLVIX_FIXTURES) +
                             "/probes/machines/truncated-cpuinfo' TOLVIX_TOOL_PATH='" + TOLVIX_BIN_DIR + "'";
     const TResult R = RunProgram(Tolvix, "--json --lang English", Env);
-    // The graphics row (no display device in this fixture: the basic adapter) still decides.
+    // Every row is decided, by its rule on the neutral facts; none is left waiting.
     EXPECT_EQ(R.Status, 1) << R.Err;
-    EXPECT_EQ(Codes(R.Out), (std::vector<int>{-1, -1, -1, -1, -1, -1, 12, -1}));
-
-    const TResult Text = RunProgram(Tolvix, "--lang English", Env);
-    EXPECT_NE(Text.Out.find("Not determined"), std::string::npos) << Text.Out;
-    EXPECT_NE(Text.Out.find("Graphics card"), std::string::npos) << Text.Out;
+    EXPECT_EQ(Codes(R.Out), (std::vector<int>{3, 8, 9, 7, 16, 10, 12, 13}));
 }
 
 TEST(Program, MissingToolsLeaveTheirRowsNeutral) {

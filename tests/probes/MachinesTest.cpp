@@ -103,17 +103,21 @@ TEST(Machines, UnreadableSourcesLeaveTheFactsNeutralOrRaise) {
     EXPECT_EQ(Run.Codes[3], 7);
     EXPECT_EQ(Run.Codes[7], 13);
 
-    // A processor or TPM the machine describes only in part has Null properties, and reading them
-    // raises: the worker ends there.
+    // A processor or TPM the machine describes only in part is not shown at all: the facts stay
+    // neutral and the rules decide, as when nothing could be read.
     const std::string Own = std::string(TOLVIX_FIXTURES) + "/probes/machines/";
     THardwareFacts F;
     {
         TScopedEnv R("TOLVIX_SYSROOT", Own + "truncated-cpuinfo");
-        EXPECT_THROW(ProbeProcessor(F), EVariantError);
+        ProbeProcessor(F);
+        EXPECT_EQ(F.FCpuName, "");
+        EXPECT_EQ(F.FCpuMaxSeed, 0);
+        EXPECT_EQ(CheckCpu(F), 3);
     }
     {
         TScopedEnv R("TOLVIX_SYSROOT", Own + "tpm-without-files");
-        EXPECT_THROW(ProbeTpm(F), EVariantError);
+        ProbeTpm(F);
+        EXPECT_EQ(CheckTpm(F), 13);
     }
     EXPECT_FALSE(F.FTPMActive);
 }

@@ -76,6 +76,7 @@ TEST(WmiProvider, Tpm12FlagsComeFromTheDevice) {
         Variant WantEnabled, WantActive;
     } cases[] = {{"0\n", "1\n", Variant(false), Variant(true)},
                  {"1\n", "0\n", Variant(true), Variant(false)},
+                 // Unreadable flags: the TPM is not described, so there is no object.
                  {"garbage\n", nullptr, Variant::MakeNull(), Variant::MakeNull()}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.Enabled);
@@ -89,6 +90,10 @@ TEST(WmiProvider, Tpm12FlagsComeFromTheDevice) {
             ::unlink((tpm + "active").c_str());
         TScopedEnv env("TOLVIX_SYSROOT", root);
         auto tpms = Objects(TpmNamespace, "Win32_Tpm");
+        if (VarIsNull(c.WantEnabled)) {
+            EXPECT_TRUE(tpms.empty());
+            continue;
+        }
         ASSERT_EQ(tpms.size(), 1u);
         EXPECT_EQ(tpms[0]["IsEnabled_InitialValue"], c.WantEnabled);
         EXPECT_EQ(tpms[0]["IsActivated_InitialValue"], c.WantActive);
@@ -155,20 +160,27 @@ TEST(WmiProvider, OneObjectPerPackageWithItsOwnCores) {
     EXPECT_EQ(cpus[1]["DeviceID"].AsString(), "CPU1");
 }
 
-TEST(WmiProvider, MissingAndTruncatedSourcesGiveNullsNotGuesses) {
+TEST(WmiProvider, PartlyDescribedDevicesAreLeftOutNotGuessed) {
     TTempDir dir;
-    // A virtual machine's cpuinfo without topology, cut off in the middle of a line, no arch file.
-    WriteText(dir / "proc/cpuinfo", "processor\t: 0\nmodel name\t: QEMU Virtual CPU version 2.5+\n\n"
-                                    "processor\t: 1\nmodel name\t: QEMU Virtual CPU version 2.5+\ncpu MH");
+    // A virtual machine's cpuinfo without topology, cut off in the middle of a line, no arch file:
+    // the package is only partly described, so WMI shows no processor at all.
+    const String cut = "processor\t: 0\nmodel name\t: QEMU Virtual CPU version 2.5+\n\n"
+                       "processor\t: 1\nmodel name\t: QEMU Virtual CPU version 2.5+\ncpu MH";
+    WriteText(dir / "proc/cpuinfo", cut);
     TScopedEnv root("TOLVIX_SYSROOT", dir.Path());
+    EXPECT_TRUE(Objects("", "Win32_Processor").empty());
+
+    // The same machine once its clock and architecture are known.
+    const String whole = "model name\t: QEMU Virtual CPU version 2.5+\ncpu MHz\t\t: 2095.1\n"
+                         "flags\t\t: fpu lm sse2\n\n";
+    WriteText(dir / "proc/cpuinfo", "processor\t: 0\n" + whole + "processor\t: 1\n" + whole);
+    WriteText(dir / "proc/sys/kernel/arch", "x86_64\n");
     auto cpus = Objects("", "Win32_Processor");
     ASSERT_EQ(cpus.size(), 1u);
     TWmiObject& cpu = cpus[0];
     EXPECT_EQ(cpu["Name"].AsString(), "QEMU Virtual CPU version 2.5+");
-    EXPECT_TRUE(VarIsNull(cpu["Architecture"]));
-    EXPECT_TRUE(VarIsNull(cpu["MaxClockSpeed"]));
-    EXPECT_TRUE(VarIsNull(cpu["DataWidth"]));
-    EXPECT_TRUE(VarIsNull(cpu["Manufacturer"]));
+    EXPECT_EQ(cpu["Architecture"].AsInteger(), 9);
+    EXPECT_TRUE(VarIsNull(cpu["Manufacturer"])) << "what nobody reads stays unknown, not guessed";
     EXPECT_EQ(cpu["NumberOfCores"].AsInteger(), 2) << "without topology each logical processor counts";
 
     // No cpuinfo at all: the class exists, with no objects.
