@@ -1395,27 +1395,13 @@ void TWinControl::WndProc(TMessage& M) {
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
 
 TCustomControl::~TCustomControl() {
-    if (FOwnDC && FHandle) ReleaseDC(FHandle, FOwnDC);
+    FCanvas.Release(FHandle);
 }
 
 TCanvas* TCustomControl::Canvas() {
-    if (FPaintDC) return FPaintDC;
-    if (FOwnDC && FHandle) ReleaseDC(FHandle, FOwnDC);
-    FOwnDC = GetDC(Handle());
-    return FOwnDC;
+    return FCanvas.Get(FHandle, [this] { return Handle(); });
 }
 
 void TCustomControl::PaintWindow(HDC DC) {
-    if (FOwnDC && FHandle) {
-        ReleaseDC(FHandle, FOwnDC);
-        FOwnDC = nullptr;
-    }
-    FPaintDC = DC;
-    try {
-        Paint();
-    } catch (...) {
-        FPaintDC = nullptr;
-        throw;
-    }
-    FPaintDC = nullptr;
+    FCanvas.Paint(FHandle, DC, [this] { Paint(); });
 }

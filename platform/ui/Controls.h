@@ -439,6 +439,36 @@ protected:
     bool FCreatingHandle = false;
 };
 
+// The canvas of a window that paints itself: the paint handler's device context while a paint
+// runs, otherwise one context of the window's own, taken anew each time it is asked for.
+struct TWindowCanvas {
+    HDC PaintDC = nullptr;
+    HDC OwnDC = nullptr;
+
+    void Release(HWND Wnd) {
+        if (OwnDC && Wnd) ReleaseDC(Wnd, OwnDC);
+        OwnDC = nullptr;
+    }
+    // Current is the window's handle as it stands (maybe none yet); Handle() makes one if needed.
+    template <class THandleFn> TCanvas* Get(HWND Current, THandleFn&& Handle) {
+        if (PaintDC) return PaintDC;
+        Release(Current);
+        OwnDC = GetDC(Handle());
+        return OwnDC;
+    }
+    template <class TPaintFn> void Paint(HWND Wnd, HDC DC, TPaintFn&& PaintFn) {
+        Release(Wnd);
+        PaintDC = DC;
+        try {
+            PaintFn();
+        } catch (...) {
+            PaintDC = nullptr;
+            throw;
+        }
+        PaintDC = nullptr;
+    }
+};
+
 class TCustomControl : public TWinControl {
 public:
     explicit TCustomControl(TComponent* AOwner);
@@ -452,8 +482,7 @@ protected:
     void PaintWindow(HDC DC) override;
 
 private:
-    HDC FPaintDC = nullptr;
-    HDC FOwnDC = nullptr;
+    TWindowCanvas FCanvas;
 };
 
 // The windowless control currently holding the mouse capture (through its parent's window).

@@ -323,8 +323,7 @@ TCustomForm::~TCustomForm() {
     BeforeDestruction();
     if (GMainForm == this) GMainForm = nullptr;
     ScreenObject()->RemoveForm(this);
-    if (FOwnDC && FHandle) ReleaseDC(FHandle, FOwnDC);
-    FOwnDC = nullptr;
+    FCanvas.Release(FHandle);
 }
 
 void TCustomForm::AfterConstruction() {
@@ -658,25 +657,11 @@ void TCustomForm::Release() {
 }
 
 TCanvas* TCustomForm::Canvas() {
-    if (FPaintDC) return FPaintDC;
-    if (FOwnDC && FHandle) ReleaseDC(FHandle, FOwnDC);
-    FOwnDC = GetDC(Handle());
-    return FOwnDC;
+    return FCanvas.Get(FHandle, [this] { return Handle(); });
 }
 
 void TCustomForm::PaintWindow(HDC DC) {
-    if (FOwnDC && FHandle) {
-        ReleaseDC(FHandle, FOwnDC);
-        FOwnDC = nullptr;
-    }
-    FPaintDC = DC;
-    try {
-        Paint();
-    } catch (...) {
-        FPaintDC = nullptr;
-        throw;
-    }
-    FPaintDC = nullptr;
+    FCanvas.Paint(FHandle, DC, [this] { Paint(); });
 }
 
 void TCustomForm::Paint() {

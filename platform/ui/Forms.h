@@ -135,8 +135,7 @@ protected:
     bool FShownOnce = false;
     bool FDestroyingForm = false;
     bool FBeforeDestructionDone = false;
-    HDC FPaintDC = nullptr;
-    HDC FOwnDC = nullptr;
+    TWindowCanvas FCanvas;
 
     friend class TScreen;
     friend void FormFocusChanged(TWinControl* Control);
