@@ -446,7 +446,7 @@ void TVynSkinItem::SetBmp(TBitmap32* Value) {
         FBmp->Delete();
     FBmpData->Clear();
     if (!FBmp->Empty()) FBmpData->Encode(*FBmp);
-    // The picture's SVG source attribute has no home on our bitmap yet; SvgSource() carries it.
+    FBmp->SvgSource = SvgSource();
     if (TVynSkinManager* m = Manager()) m->SkinChange(this);
 }
 

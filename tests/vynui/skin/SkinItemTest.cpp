@@ -390,3 +390,22 @@ TEST(SkinSvg, SizesFromAnyThirtyTwoBitFieldStayBounded) {
 }
 
 } // namespace
+
+TEST(SkinItem, SetBmpCarriesTheItemsSvgSourceOntoThePicture) {
+    TVynSkinManager m(nullptr);
+    TVynSkinItem* svg = m.AddSkinItem();
+    svg->SvgData()->SetSvgSource(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"2\"></svg>\n");
+    TBitmap32 pic;
+    FillPattern(pic, 2, 2);
+    pic.FrameCount = 3;
+    svg->SetBmp(&pic);
+    EXPECT_FALSE(svg->SvgSource().empty());
+    EXPECT_EQ(svg->Picture()->SvgSource, svg->SvgSource());
+    EXPECT_EQ(svg->Picture()->FrameCount, 3) << "the copy keeps the strip's cell count";
+
+    TVynSkinItem* plain = m.AddSkinItem();
+    pic.SvgSource = "stale text";
+    plain->SetBmp(&pic);
+    EXPECT_EQ(plain->Picture()->SvgSource, "") << "a bitmap item's picture has no SVG source";
+}
