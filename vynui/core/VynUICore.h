@@ -512,3 +512,5 @@ protected:
 
 // The form component that binds the components of AOwner's form, when there is one.
 TVynFormComponent* FindFormComponent(TComponent* AOwner);
+
+#include "vynui/core/VynUICoreControls.h"

@@ -1,0 +1,245 @@
+#include "support/VynCoreTestSupport.h"
+
+#include "platform/ui/Forms.h"
+
+namespace {
+
+constexpr TColor32 Blue32 = 0xFF0000FF;
+constexpr TColor32 Green32 = 0xFF00FF00;
+constexpr TColor32 Red32 = 0xFFFF0000;
+
+class ControlBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Form = new TForm(nullptr);
+        Form->SetBounds(100, 100, 300, 300);
+        Form->SetClientSize(200, 150);
+        Form->SetColor(clWhite);
+        Form->Show();
+        Frame = new TTestFormComponent(Form);
+        Frame->Back.SetSize(200, 150);
+        Frame->Back.Clear(Blue32);
+        PumpUi();
+    }
+    void TearDown() override {
+        delete Form;
+        PumpUi();
+    }
+    TTestParentControl* NewControl(TWinControl* Parent, TRect R, bool Bind = true) {
+        auto* c = new TTestParentControl(Form);
+        if (Bind) c->SetDDForm(Frame);
+        c->SetBoundsRect(R);
+        c->SetColor(clRed);
+        c->SetParent(Parent);
+        PumpUi();
+        return c;
+    }
+    // The control's window picture, as the backend composed it.
+    TColor32 ScreenPixel(TControl* C, int X, int Y) {
+        TPoint p = C->ClientToScreen({X, Y});
+        TRect wr;
+        GetWindowRect(Form->Handle(), wr);
+        return WindowSurface(Form->Handle())->Pixel(p.X - wr.Left, p.Y - wr.Top) | 0xFF000000;
+    }
+    void Repaint(TTestParentControl* C) {
+        C->UpdateControlCanvas();
+        PumpUi();
+    }
+
+    TForm* Form = nullptr;
+    TTestFormComponent* Frame = nullptr;
+};
+
+TEST_F(ControlBaseTest, ParentPictureIsCopiedOnlyForSeeThroughOrRoundedControls) {
+    struct Case {
+        Byte Alpha;
+        bool Transparent;
+        Integer Round;
+        bool Copies;
+    } cases[] = {
+        {255, false, 0, false},
+        {254, false, 0, true},
+        {255, true, 0, true},
+        {255, false, 4, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.Alpha) << " " << k.Transparent << " " << k.Round);
+        auto* c = NewControl(Form, Bounds(10, 10, 40, 30));
+        c->SetAlpha(k.Alpha);
+        c->SetTransparent(k.Transparent);
+        c->SetRoundValue(k.Round);
+        c->CopyParentCalls = 0;
+        Repaint(c);
+        EXPECT_GT(c->ContentDraws, 0);
+        EXPECT_EQ(c->CopyParentCalls > 0, k.Copies);
+        // The frame's picture shows through a transparent control; an opaque one covers it.
+        if (k.Transparent) {
+            EXPECT_EQ(c->Buffer()->Pixel(0, 0), Blue32);
+        }
+        if (!k.Copies) {
+            EXPECT_EQ(c->Buffer()->Pixel(0, 0), Red32);
+        }
+        delete c;
+    }
+}
+
+TEST_F(ControlBaseTest, LoweringAlphaMakesTheNextPaintCopyTheParent) {
+    auto* c = NewControl(Form, Bounds(10, 10, 40, 30));
+    Repaint(c);
+    EXPECT_EQ(c->CopyParentCalls, 0);
+    c->Log.clear();
+    c->SetAlpha(254);
+    PumpUi();
+    EXPECT_EQ(c->CopyParentCalls, 1);
+    EXPECT_EQ(c->Log.front(), "parent"); // the background comes before the content
+}
+
+TEST_F(ControlBaseTest, BorderSelectionDecidesTheFrame) {
+    struct Case {
+        bool SuppressInHandler;
+        TColor32 Corner;
+    } cases[] = {
+        {true, Blue32},      // no border, no fill: the parent picture stays at the edge
+        {false, 0xFF000000}, // the control's own black border
+    };
+    for (const Case& k : cases) {
+        auto* c = NewControl(Form, Bounds(10, 10, 40, 30));
+        c->SetColor(clNone);
+        c->Border = clBlack;
+        c->Content = Green32;
+        if (k.SuppressInHandler) c->OnBorderSelect = [](TObject*, TColor& B) { B = clNone; };
+        c->SetAlpha(254);
+        Repaint(c);
+        EXPECT_EQ(c->Buffer()->Pixel(0, 0), k.Corner);
+        EXPECT_EQ(c->Buffer()->Pixel(5, 5), Green32);
+        delete c;
+    }
+}
+
+TEST_F(ControlBaseTest, HaveBorderStartsFromGreyNotFromTheControlsOwnColour) {
+    struct Case {
+        TColor Own;
+        int Handler; // 0 none, 1 leaves the value, 2 clears it
+        bool Expected;
+    } cases[] = {
+        {clNone, 1, true},
+        {clNone, 0, false},
+        {clBlack, 0, true},
+        {clBlack, 2, false},
+    };
+    for (const Case& k : cases) {
+        TTestParentControl c(nullptr);
+        c.Border = k.Own;
+        TColor seen = clNone;
+        if (k.Handler == 1) c.OnBorderSelect = [&](TObject*, TColor& B) { seen = B; };
+        if (k.Handler == 2) c.OnBorderSelect = [](TObject*, TColor& B) { B = clNone; };
+        EXPECT_EQ(c.HaveBorder(), k.Expected) << int(k.Own) << " " << k.Handler;
+        if (k.Handler == 1) {
+            EXPECT_EQ(seen, TColor(0x00C0C0C0));
+        }
+    }
+}
+
+TEST_F(ControlBaseTest, UpdateLockHoldsRepaintsAndNeverGoesBelowZero) {
+    auto* c = NewControl(Form, Bounds(10, 10, 40, 30));
+    PumpUi();
+    c->BeginUpdate();
+    c->SetAlpha(200);
+    EXPECT_TRUE(c->Locked());
+    EXPECT_FALSE(c->ForcePaint());
+    c->Updates = 0;
+    c->EndUpdate();
+    EXPECT_TRUE(c->ForcePaint());
+    c->EndUpdate();
+    EXPECT_EQ(c->LockCount(), 0);
+    EXPECT_FALSE(c->Locked());
+    EXPECT_EQ(c->Updates, 2);
+}
+
+TEST_F(ControlBaseTest, WithoutFrameNothingIsRepainted) {
+    auto* c = NewControl(Form, Bounds(10, 10, 40, 30), false);
+    c->UpdateControlCanvas();
+    EXPECT_FALSE(c->ForcePaint());
+    int fired = 0;
+    c->OnNeedPaint = [&](TObject*) { ++fired; };
+    c->UpdateControlCanvas();
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(ControlBaseTest, PartialRepaintCopiesOnlyTheUpdateRectangleFromTheBuffer) {
+    auto* c = NewControl(Form, Bounds(10, 10, 40, 30));
+    c->Content = Red32;
+    Repaint(c);
+    ASSERT_EQ(ScreenPixel(c, 20, 15), Red32);
+    int draws = c->ContentDraws;
+    c->Buffer()->Clear(Green32);
+    TRect r = Bounds(4, 4, 6, 6);
+    InvalidateRect(c->Handle(), &r, false);
+    PumpUi();
+    EXPECT_EQ(c->ContentDraws, draws);
+    EXPECT_EQ(ScreenPixel(c, 5, 5), Green32);
+    EXPECT_EQ(ScreenPixel(c, 20, 15), Red32);
+}
+
+TEST_F(ControlBaseTest, DirectDrawAndItsAlpha) {
+    struct Case {
+        bool Virtual, DirectUI, HandlerOff;
+        bool Direct;
+        Byte CurAlpha;
+    } cases[] = {
+        {false, false, false, false, 255},
+        {true, false, false, true, 120},
+        {false, true, false, true, 120},
+        {false, true, true, false, 120},
+    };
+    for (const Case& k : cases) {
+        TTestParentControl c(nullptr);
+        c.SetDDForm(Frame);
+        Frame->SetIsDirectUI(k.DirectUI);
+        c.SetVirtualDraw(k.Virtual);
+        c.SetAlpha(120);
+        if (k.HandlerOff) c.OnGetDrawMode = [](TObject*, bool& D) { D = false; };
+        EXPECT_EQ(c.IsDirectDraw(), k.Direct);
+        EXPECT_EQ(c.GetCurAlpha(), k.CurAlpha);
+    }
+    Frame->SetIsDirectUI(false);
+}
+
+TEST_F(ControlBaseTest, ChildTakesTheFrameOfItsToolkitParentAndWorkRectAddsAncestors) {
+    auto* outer = NewControl(Form, Bounds(10, 20, 150, 100));
+    auto* inner = NewControl(outer, Bounds(5, 6, 100, 60), false);
+    auto* leaf = NewControl(inner, Bounds(1, 2, 10, 10), false);
+    EXPECT_EQ(inner->DDForm(), Frame);
+    EXPECT_EQ(leaf->DDForm(), Frame);
+    EXPECT_EQ(outer->WorkRect(), Bounds(10, 20, 150, 100));
+    EXPECT_EQ(leaf->WorkRect(), Bounds(16, 28, 10, 10));
+}
+
+TEST_F(ControlBaseTest, LeftPressGoesToTheFrameOrTheEventAndReleaseClearsIt) {
+    auto* bound = NewControl(Form, Bounds(10, 10, 40, 30));
+    auto* loose = NewControl(Form, Bounds(60, 10, 40, 30), false);
+    int fired = 0;
+    loose->OnCtrlMouseDown = [&](TObject*) { ++fired; };
+    bound->Perform(WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(bound->IsMouseDown());
+    EXPECT_EQ(Frame->MouseDowns, std::vector<TControl*>{bound});
+    bound->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(bound->IsMouseDown());
+    loose->Perform(WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(Frame->MouseDowns.size(), 1u);
+}
+
+TEST_F(ControlBaseTest, EnterAndLeaveTrackMouseOverAndRepaint) {
+    auto* c = NewControl(Form, Bounds(10, 10, 40, 30));
+    int hovers = 0;
+    c->OnMouseHover = [&](TObject*) { ++hovers; };
+    c->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_TRUE(c->IsMouseOver());
+    EXPECT_TRUE(c->ForcePaint());
+    c->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(c->IsMouseOver());
+    EXPECT_EQ(hovers, 2);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// A form component that answers plainly, a control that fills its content and notes what it was
+// asked to do, and a headless pump.
+
+#include "platform/ui/Application.h"
+#include "platform/ui/WinUser.h"
+#include "vynui/core/VynUICore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class TTestFormComponent : public TVynFormComponent {
+public:
+    explicit TTestFormComponent(TComponent* AOwner) : TVynFormComponent(AOwner) {}
+    TBitmap32 Back;
+    bool LockFlag = false;
+    std::vector<TControl*> MouseDowns;
+
+    TBitmap32* GetBuffer() override { return &Back; }
+    bool GetIsLock() override { return LockFlag; }
+    void CtrlMouseDown(TControl* Actrl) override { MouseDowns.push_back(Actrl); }
+};
+
+class TTestParentControl : public TVynUIParentControl {
+public:
+    explicit TTestParentControl(TComponent* AOwner) : TVynUIParentControl(AOwner) {}
+    TColor32 Content = 0; // 0: draw no content
+    TColor Border = clNone;
+    int CopyParentCalls = 0;
+    int Updates = 0;
+    int ContentDraws = 0;
+    std::vector<std::string> Log;
+
+    void CopyParentBack() override {
+        ++CopyParentCalls;
+        Log.push_back("parent");
+        TVynUIParentControl::CopyParentBack();
+    }
+    void UpdateControlCanvas() override {
+        ++Updates;
+        TVynUIParentControl::UpdateControlCanvas();
+    }
+    TColor GetBorderColor() override { return Border; }
+    void DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte alphavalue) override {
+        ++ContentDraws;
+        Log.push_back("content");
+        if (Content)
+            DstBmp->FillRectS(Arect.Left + 2, Arect.Top + 2, Arect.Right - 2, Arect.Bottom - 2, Content);
+    }
+    void SetUpdateRect(const TRect& R) { FUpdateRect = R; }
+    void PaintNow() { Paint(); }
+};
+
+inline void PumpUi() {
+    for (int i = 0; i < 20; ++i) {
+        Application->ProcessMessages();
+        if (!HasPendingPaint()) break;
+    }
+    PaintPendingWindows();
+}
