@@ -243,3 +243,59 @@ TEST_F(ControlBaseTest, EnterAndLeaveTrackMouseOverAndRepaint) {
 }
 
 } // namespace
+
+namespace {
+
+// A control the system draws: it fills itself grey and knows nothing of alpha.
+class TForeignControl : public TCustomControl {
+public:
+    explicit TForeignControl(TComponent* AOwner) : TCustomControl(AOwner) {}
+
+protected:
+    void Paint() override { FillDCRect(Canvas(), ClientRect(), clGray); }
+};
+
+class TTestGraphic : public TVynUIGraphicControl {
+public:
+    explicit TTestGraphic(TComponent* AOwner) : TVynUIGraphicControl(AOwner) {}
+    int ContentDraws = 0;
+    void DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte alphavalue) override { ++ContentDraws; }
+};
+
+TEST_F(ControlBaseTest, ContentPictureIsOpaqueOnlyWhenTheSystemDrewIntoIt) {
+    for (bool foreign : {false, true}) {
+        auto* panel = NewControl(Form, Bounds(10, 10, 60, 40));
+        panel->SetColor(clNone);
+        if (foreign) {
+            auto* edit = new TForeignControl(Form);
+            edit->SetBounds(5, 5, 20, 10);
+            edit->SetParent(panel);
+        }
+        TBitmap32* content = panel->GetContentBmp();
+        ASSERT_EQ(content->Width(), 60);
+        EXPECT_EQ(content->Pixel(50, 30) >> 24, foreign ? 255u : 0u) << foreign;
+        if (foreign) {
+            EXPECT_EQ(content->Pixel(10, 10) & 0xFFFFFF, Color32(clGray) & 0xFFFFFF);
+        }
+        delete panel;
+    }
+}
+
+TEST_F(ControlBaseTest, TransparentGraphicControlShowsItsToolkitParentsPicture) {
+    auto* panel = NewControl(Form, Bounds(10, 10, 100, 60));
+    panel->Content = Green32;
+    Repaint(panel);
+    auto* g = new TTestGraphic(Form);
+    g->SetBounds(10, 10, 20, 20);
+    g->SetParent(panel);
+    EXPECT_EQ(g->DDForm(), Frame);
+    g->SetTransparent(true);
+    panel->UpdateControlCanvas();
+    PumpUi();
+    EXPECT_GT(g->ContentDraws, 0);
+    ASSERT_FALSE(g->Buffer()->Empty());
+    EXPECT_EQ(g->Buffer()->Pixel(5, 5), Green32);
+    EXPECT_EQ(ScreenPixel(g, 5, 5), Green32);
+}
+
+} // namespace
