@@ -1050,3 +1050,18 @@ void TVynUIGraphicControl::Notification(TComponent* AComponent, TOperation Opera
     if (AComponent == FVynHint) FVynHint = nullptr;
     if (AComponent == FPopupMenu) FPopupMenu = nullptr;
 }
+
+void TVynUIParentControl::WMNCHitTest(TMessage& Message) {
+    TCustomControl::WMNCHitTest(Message);
+    if (!FDDForm || !FDDForm->Sizeable() || IsDirectDraw()) return;
+    TCustomForm* form = GetParentForm(this);
+    if (!form) return;
+    // Keep the form's sizing border usable where we cover it.
+    constexpr Integer Grip = 5;
+    TPoint p = ScreenToClient(LParamToPoint(Message.LParam));
+    TPoint o = ClientToParent({0, 0}, form);
+    TRect fc = form->ClientRect();
+    bool hit = (o.X <= fc.Left && p.X < Grip) || (o.X + Width() >= fc.Right && p.X >= Width() - Grip) ||
+               (o.Y + Height() >= fc.Bottom && p.Y >= Height() - Grip);
+    if (hit) Message.Result = HTTRANSPARENT;
+}

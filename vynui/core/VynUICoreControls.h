@@ -132,6 +132,7 @@ protected:
     void WndProc(TMessage& Message) override;
     void WMPaint(TMessage& Message) override;
     void WMEraseBkgnd(TMessage& Message) override;
+    void WMNCHitTest(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void CMMouseEnter(TMessage& Message) override;

@@ -299,3 +299,26 @@ TEST_F(ControlBaseTest, TransparentGraphicControlShowsItsToolkitParentsPicture) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlBaseTest, EdgesOnASizeableFormsBorderLetTheFormSize) {
+    // Client 200 x 150: the control touches the right and bottom borders, not the left one.
+    auto* c = NewControl(Form, Bounds(100, 50, 100, 100));
+    struct Case {
+        bool Sizeable;
+        TPoint P; // client point of the control
+        bool Through;
+    } cases[] = {
+        {true, {97, 40}, true},  {true, {40, 97}, true},   {true, {2, 40}, false},
+        {true, {50, 50}, false}, {false, {97, 40}, false},
+    };
+    for (const Case& k : cases) {
+        Frame->SetSizeAble(k.Sizeable);
+        TPoint s = c->ClientToScreen(k.P);
+        LRESULT r = c->Perform(WM_NCHITTEST, 0, MAKELPARAM(Word(s.X), Word(s.Y)));
+        EXPECT_EQ(r == HTTRANSPARENT, k.Through) << k.P.X << "," << k.P.Y << " " << k.Sizeable;
+    }
+}
+
+} // namespace
