@@ -1065,3 +1065,27 @@ void TVynUIParentControl::WMNCHitTest(TMessage& Message) {
                (o.Y + Height() >= fc.Bottom && p.Y >= Height() - Grip);
     if (hit) Message.Result = HTTRANSPARENT;
 }
+
+void TVynUIParentControl::CNKeyDown(TMessage& Message) {
+    // The form's shortcuts win over whatever the control would do with the key.
+    if (FDDForm && FDDForm->DoWithShortCut(Message)) {
+        Message.Result = 1;
+        return;
+    }
+    TCustomControl::CNKeyDown(Message);
+}
+
+void TVynUIParentControl::CreateParams(TCreateParams& Params) {
+    TCustomControl::CreateParams(Params);
+    Params.Style |= WS_CLIPCHILDREN;
+    // An opaque control repaints its buffer itself; a full redraw on resize only flickers.
+    if (!FTransparent && FAlpha == 255) {
+        Params.WindowClassStyle &= ~(CS_HREDRAW | CS_VREDRAW);
+        Params.WindowClassStyle |= CS_DBLCLKS;
+    }
+}
+
+void TVynUIParentControl::CMCursorChanged(TMessage& Message) {
+    TCustomControl::CMCursorChanged(Message);
+    if (FVirtualDraw && OnVirtualCursorChange) OnVirtualCursorChange(this);
+}

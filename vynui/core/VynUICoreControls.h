@@ -133,6 +133,9 @@ protected:
     void WMPaint(TMessage& Message) override;
     void WMEraseBkgnd(TMessage& Message) override;
     void WMNCHitTest(TMessage& Message) override;
+    void CNKeyDown(TMessage& Message) override;
+    void CreateParams(TCreateParams& Params) override;
+    void CMCursorChanged(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void CMMouseEnter(TMessage& Message) override;

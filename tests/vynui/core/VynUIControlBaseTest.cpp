@@ -322,3 +322,18 @@ TEST_F(ControlBaseTest, EdgesOnASizeableFormsBorderLetTheFormSize) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlBaseTest, KeysAreOfferedToTheFrameFirst) {
+    auto* c = NewControl(Form, Bounds(10, 10, 40, 30));
+    for (bool take : {true, false}) {
+        Frame->TakeShortCuts = take;
+        Frame->ShortCutKeys.clear();
+        LRESULT r = c->Perform(CN_KEYDOWN, 'S', 0);
+        EXPECT_EQ(Frame->ShortCutKeys, std::vector<WPARAM>{'S'});
+        EXPECT_EQ(r == 1, take);
+    }
+}
+
+} // namespace

@@ -17,10 +17,16 @@ public:
     TBitmap32 Back;
     bool LockFlag = false;
     std::vector<TControl*> MouseDowns;
+    std::vector<WPARAM> ShortCutKeys; // keys offered as shortcuts
+    bool TakeShortCuts = false;
 
     TBitmap32* GetBuffer() override { return &Back; }
     bool GetIsLock() override { return LockFlag; }
     void CtrlMouseDown(TControl* Actrl) override { MouseDowns.push_back(Actrl); }
+    bool DoWithShortCut(TMessage& msg) override {
+        ShortCutKeys.push_back(msg.WParam);
+        return TakeShortCuts;
+    }
 };
 
 class TTestParentControl : public TVynUIParentControl {
