@@ -303,7 +303,7 @@ void TVynUIParentControl::DrawBack(TBitmap32* DstBmp, const TRect& Arect, Byte A
 }
 
 void TVynUIParentControl::DrawBackAndBorder() {
-    if (DrawSkinBack(FBuffer.get(), BoundsRect(), GetAlpha()) || FTransparent) return;
+    if (DrawSkinBack(FBuffer.get(), ClientRect(), GetAlpha()) || FTransparent) return;
     DrawBack(FBuffer.get(), ClientRect(), GetAlpha(), true);
 }
 
@@ -849,7 +849,7 @@ void TVynUIGraphicControl::DrawBack(TBitmap32* DstBmp, const TRect& Arect, Byte 
 }
 
 void TVynUIGraphicControl::DrawBackAndBorder() {
-    if (DrawSkinBack(FBuffer.get(), BoundsRect(), GetAlpha()) || FTransparent) return;
+    if (DrawSkinBack(FBuffer.get(), ClientRect(), GetAlpha()) || FTransparent) return;
     DrawBack(FBuffer.get(), ClientRect(), GetAlpha(), 2, 1);
 }
 

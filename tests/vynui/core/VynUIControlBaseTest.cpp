@@ -337,3 +337,32 @@ TEST_F(ControlBaseTest, KeysAreOfferedToTheFrameFirst) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlBaseTest, DirectDrawingStaysInsideTheClipAndRefusesOversizedTargets) {
+    TTestParentControl c(nullptr);
+    c.SetBounds(0, 0, 40, 30);
+    c.SetColor(clRed);
+    TBitmap32 dst(100, 100);
+    struct Case {
+        TRect Target, Clip;
+        TPoint Inside; // a point that must turn red, or (-1, -1) when nothing may be drawn
+        TPoint Outside;
+    } cases[] = {
+        {Bounds(20, 20, 40, 30), Bounds(0, 0, 40, 40), {30, 30}, {30, 45}},
+        {Bounds(20, 20, 40, 30), Bounds(0, 0, 10, 10), {-1, -1}, {30, 30}},
+        {Bounds(0, 0, 50, 30), Bounds(0, 0, 100, 100), {-1, -1}, {10, 10}},
+    };
+    for (const Case& k : cases) {
+        dst.Clear(0);
+        c.DrawDirectControl(&dst, k.Target, k.Clip);
+        if (k.Inside.X >= 0) {
+            EXPECT_EQ(dst.Pixel(k.Inside.X, k.Inside.Y), Red32);
+        }
+        EXPECT_EQ(dst.Pixel(k.Outside.X, k.Outside.Y), 0u);
+        EXPECT_EQ(dst.ClipRect(), dst.BoundsRect());
+    }
+}
+
+} // namespace
