@@ -366,3 +366,41 @@ TEST_F(ControlBaseTest, DirectDrawingStaysInsideTheClipAndRefusesOversizedTarget
 }
 
 } // namespace
+
+namespace {
+
+class TTestPopup : public TVynPopupComponent {
+public:
+    explicit TTestPopup(TComponent* AOwner) : TVynPopupComponent(AOwner) {}
+    std::vector<TPoint> At;
+    void Popup(Integer x, Integer y, bool GetFocus) override { At.push_back({x, y}); }
+};
+
+TEST_F(ControlBaseTest, RightReleasePopsTheMenuUpAtTheScreenPoint) {
+    auto* c = NewControl(Form, Bounds(10, 10, 40, 30));
+    auto* menu = new TTestPopup(Form);
+    c->SetPopupMenu(menu);
+    c->Perform(WM_RBUTTONUP, 0, MAKELPARAM(7, 8));
+    ASSERT_EQ(menu->At.size(), 1u);
+    EXPECT_EQ(menu->At[0], c->ClientToScreen({7, 8}));
+    EXPECT_EQ(menu->PopupComponent(), c);
+}
+
+TEST_F(ControlBaseTest, FreedFrameHintAndMenuAreForgotten) {
+    auto* c = NewControl(Form, Bounds(10, 10, 40, 30));
+    auto* menu = new TTestPopup(Form);
+    auto* hint = new TVynHintComponent(Form);
+    c->SetPopupMenu(menu);
+    c->SetVynHint(hint);
+    delete menu;
+    delete hint;
+    delete Frame;
+    Frame = nullptr;
+    EXPECT_EQ(c->PopupMenu(), nullptr);
+    EXPECT_EQ(c->VynHint(), nullptr);
+    EXPECT_EQ(c->DDForm(), nullptr);
+    c->Perform(WM_RBUTTONUP, 0, MAKELPARAM(7, 8)); // must not reach the freed menu
+    c->Perform(WM_LBUTTONDOWN, 0, MAKELPARAM(7, 8));
+}
+
+} // namespace
