@@ -404,3 +404,23 @@ TEST_F(ControlBaseTest, FreedFrameHintAndMenuAreForgotten) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlBaseTest, ParentCoveredByChildrenIsRedrawnBeforeItsPictureIsUsed) {
+    // The parent's own paint never reaches the screen when children cover it, so its buffer
+    // may be stale; a half-covered parent's buffer is current and used as it is.
+    for (bool covered : {true, false}) {
+        auto* outer = NewControl(Form, Bounds(10, 10, 100, 40));
+        Repaint(outer);
+        auto* left = NewControl(outer, Bounds(0, 0, 50, 40), false);
+        if (covered) NewControl(outer, Bounds(50, 0, 50, 40), false);
+        outer->Buffer()->Clear(Blue32);
+        left->SetTransparent(true);
+        PumpUi();
+        EXPECT_EQ(left->Buffer()->Pixel(5, 5), covered ? Red32 : Blue32) << covered;
+        delete outer;
+    }
+}
+
+} // namespace
