@@ -424,3 +424,28 @@ TEST_F(ControlBaseTest, ParentCoveredByChildrenIsRedrawnBeforeItsPictureIsUsed) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlBaseTest, GraphicControlRepaintsOnHoverWhenAskedToOrWatched) {
+    struct Case {
+        bool MoveChange, EnterHandler;
+        int Repaints;
+    } cases[] = {{true, false, 1}, {false, false, 0}, {false, true, 1}};
+    for (const Case& k : cases) {
+        TTestGraphic g(Form);
+        g.SetBounds(0, 0, 10, 10);
+        g.SetParent(Form);
+        g.SetMouseMoveChange(k.MoveChange);
+        if (k.EnterHandler) g.OnMouseEnter = [](TObject*) {};
+        int repaints = 0;
+        g.OnNeedPaint = [&](TObject*) { ++repaints; };
+        g.Perform(CM_MOUSEENTER, 0, 0);
+        EXPECT_TRUE(g.IsMouseOver());
+        EXPECT_EQ(repaints, k.Repaints) << k.MoveChange << k.EnterHandler;
+        g.OnNeedPaint = nullptr;
+        g.SetParent(nullptr);
+    }
+}
+
+} // namespace
