@@ -449,3 +449,22 @@ TEST_F(ControlBaseTest, GraphicControlRepaintsOnHoverWhenAskedToOrWatched) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlBaseTest, ControlOnAFrameContainerTakesItsFormFrameAndKeepsAnEarlierOne) {
+    auto* dd = new TVynDDFrame(Form);
+    dd->SetBounds(0, 0, 100, 100);
+    dd->SetParent(Form);
+    dd->SetDDForm(Frame);
+    auto* c = NewControl(dd, Bounds(1, 1, 10, 10), false);
+    EXPECT_EQ(c->DDForm(), Frame);
+    TTestFormComponent other(nullptr);
+    auto* d = new TTestParentControl(Form);
+    d->SetDDForm(&other);
+    d->SetParent(dd);
+    EXPECT_EQ(d->DDForm(), &other);
+    delete d;
+}
+
+} // namespace
