@@ -29,8 +29,24 @@ String TerminalSafe(const String& S) {
     return Utf32ToUtf8(Out);
 }
 
+// Terminal columns a text takes: East Asian wide and full-width characters take two, combining
+// marks none, so Chinese and Japanese row names line up with the others.
+size_t TerminalWidth(const String& S) {
+    size_t W = 0;
+    for (char32_t C : Utf8ToUtf32(S)) {
+        if ((C >= 0x0300 && C <= 0x036F) || (C >= 0x200B && C <= 0x200F)) continue;
+        const bool Wide =
+            (C >= 0x1100 && C <= 0x115F) || (C >= 0x2E80 && C <= 0x303E) || (C >= 0x3041 && C <= 0x33FF) ||
+            (C >= 0x3400 && C <= 0x4DBF) || (C >= 0x4E00 && C <= 0x9FFF) || (C >= 0xA000 && C <= 0xA4CF) ||
+            (C >= 0xAC00 && C <= 0xD7A3) || (C >= 0xF900 && C <= 0xFAFF) || (C >= 0xFE30 && C <= 0xFE4F) ||
+            (C >= 0xFF00 && C <= 0xFF60) || (C >= 0xFFE0 && C <= 0xFFE6) || (C >= 0x20000 && C <= 0x3FFFD);
+        W += Wide ? 2 : 1;
+    }
+    return W;
+}
+
 String PadRight(const String& S, size_t Width) {
-    const size_t N = Utf8Length(S);
+    const size_t N = TerminalWidth(S);
     return N >= Width ? S : S + String(Width - N, ' ');
 }
 
@@ -38,7 +54,7 @@ class TReportPrinter {
 public:
     explicit TReportPrinter(std::ostream& Out) : FOut(Out) {
         for (Integer i = 0; i < ResultRowCount; ++i)
-            FWidth = std::max(FWidth, Utf8Length(TerminalSafe(RowCaption(i))));
+            FWidth = std::max(FWidth, TerminalWidth(TerminalSafe(RowCaption(i))));
         FWidth += 2;
     }
 

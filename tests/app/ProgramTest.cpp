@@ -124,3 +124,42 @@ TEST(Program, OptionsAsUsersExpect) {
     EXPECT_NE(Bad.Err.find("--frobnicate"), std::string::npos);
     EXPECT_NE(Bad.Err.find("Usage: tolvix"), std::string::npos);
 }
+
+TEST(Program, WideRowNamesKeepTheColumnsAligned) {
+    // Chinese and Japanese characters take two terminal columns each.
+    auto Columns = [](const std::string& S) {
+        size_t W = 0;
+        for (size_t i = 0; i < S.size(); ++i) {
+            const unsigned char C = S[i];
+            if ((C & 0xC0) == 0x80) continue;
+            W += C >= 0xE3 && C <= 0xE9 ? 2 : 1; // lead bytes of U+3000..U+9FFF
+        }
+        return W;
+    };
+    for (const char* Lang : {"ChineseSimplified", "Japanese", "English"}) {
+        SCOPED_TRACE(Lang);
+        const std::string Env = Machine("uefi-secureboot-tpm2");
+        const auto Rows =
+            nlohmann::json::parse(RunProgram(Tolvix, std::string("--json --lang ") + Lang, Env).Out)
+                .at("rows");
+        std::istringstream Text(RunProgram(Tolvix, std::string("--lang ") + Lang, Env).Out);
+        std::string Caption, Status;
+        size_t Checked = 0;
+        while (std::getline(Text, Caption) && std::getline(Text, Status)) {
+            const size_t Indent = Status.find_first_not_of(' ');
+            ASSERT_NE(Indent, std::string::npos);
+            bool Found = false;
+            for (const auto& Row : Rows) {
+                const std::string Detail = Row.at("detail");
+                if (Detail.empty() || Caption.size() < Detail.size() ||
+                    Caption.compare(Caption.size() - Detail.size(), Detail.size(), Detail) != 0)
+                    continue;
+                EXPECT_EQ(Columns(Caption.substr(0, Caption.size() - Detail.size())), Indent) << Caption;
+                Found = true;
+                break;
+            }
+            Checked += Found;
+        }
+        EXPECT_GE(Checked, 6u);
+    }
+}
