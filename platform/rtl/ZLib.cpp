@@ -70,14 +70,9 @@ template <class Refill, class Sink> void Deflate(Refill refill, Sink sink, int l
     deflateEnd(&zs);
 }
 
-} // namespace
-
-std::vector<uint8_t> ZCompress(const void* Data, size_t Size, int Level) {
-    std::vector<uint8_t> result;
-    z_stream zs{};
-    auto p = static_cast<const uint8_t*>(Data);
-    size_t offered = 0;
-    auto refill = [&]() {
+// Feeds a memory buffer to zlib in pieces its 32-bit counters can hold; false once all is offered.
+auto BufferFeeder(z_stream& zs, const void* Data, size_t Size) {
+    return [&zs, p = static_cast<const uint8_t*>(Data), Size, offered = size_t(0)]() mutable {
         if (offered >= Size) return false;
         size_t n = std::min<size_t>(Size - offered, 1u << 30);
         zs.next_in = const_cast<Bytef*>(p + offered);
@@ -85,6 +80,14 @@ std::vector<uint8_t> ZCompress(const void* Data, size_t Size, int Level) {
         offered += n;
         return true;
     };
+}
+
+} // namespace
+
+std::vector<uint8_t> ZCompress(const void* Data, size_t Size, int Level) {
+    std::vector<uint8_t> result;
+    z_stream zs{};
+    auto refill = BufferFeeder(zs, Data, Size);
     Deflate(
         refill, [&](const uint8_t* b, size_t n) { result.insert(result.end(), b, b + n); }, Level, zs);
     return result;
@@ -102,16 +105,7 @@ String ZCompressStr(const String& Data, int Level) {
 std::vector<uint8_t> ZDecompress(const void* Data, size_t Size, size_t MaxOut) {
     std::vector<uint8_t> result;
     z_stream zs{};
-    auto p = static_cast<const uint8_t*>(Data);
-    size_t offered = 0;
-    auto refill = [&]() {
-        if (offered >= Size) return false;
-        size_t n = std::min<size_t>(Size - offered, 1u << 30);
-        zs.next_in = const_cast<Bytef*>(p + offered);
-        zs.avail_in = static_cast<uInt>(n);
-        offered += n;
-        return true;
-    };
+    auto refill = BufferFeeder(zs, Data, Size);
     Inflate(
         refill, [&](const uint8_t* b, size_t n) { result.insert(result.end(), b, b + n); }, MaxOut, zs,
         nullptr);
