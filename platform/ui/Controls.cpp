@@ -121,6 +121,12 @@ TShiftState KeyDataToShiftState(LPARAM KeyData) {
     return s;
 }
 
+void TPadding::SetBounds(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom) {
+    if (ALeft == FLeft && ATop == FTop && ARight == FRight && ABottom == FBottom) return;
+    FLeft = ALeft, FTop = ATop, FRight = ARight, FBottom = ABottom;
+    if (OnChange) OnChange();
+}
+
 void TSizeConstraints::Apply(Integer& W, Integer& H) const {
     if (FMinWidth > 0 && W < FMinWidth) W = FMinWidth;
     if (FMaxWidth > 0 && W > FMaxWidth) W = FMaxWidth;
@@ -571,7 +577,9 @@ void TGraphicControl::WndProc(TMessage& M) {
 
 // ---- TWinControl --------------------------------------------------------------------------------
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FPadding(std::make_unique<TPadding>()) {
+    FPadding->OnChange = [this] { Realign(); };
+}
 
 TWinControl::~TWinControl() {
     WindowProc = [this](TMessage& m) { TWinControl::WndProc(m); };
@@ -868,7 +876,7 @@ void TWinControl::Realign() {
     FControlState.Exclude(csAlignmentNeeded);
     FControlState.Include(csAligning);
     try {
-        TRect r = ClientRect();
+        TRect r = FPadding->Inset(ClientRect());
         AlignControls(nullptr, r);
     } catch (...) {
         FControlState.Exclude(csAligning);

@@ -116,6 +116,32 @@ private:
     Integer FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
 
+// Space kept free inside a windowed control: aligned children stay within it, and scrolling
+// controls measure their pages inside it.
+class TPadding : public TPersistent {
+public:
+    Integer Left() const { return FLeft; }
+    Integer Top() const { return FTop; }
+    Integer Right() const { return FRight; }
+    Integer Bottom() const { return FBottom; }
+    void SetLeft(Integer v) { Set(FLeft, v); }
+    void SetTop(Integer v) { Set(FTop, v); }
+    void SetRight(Integer v) { Set(FRight, v); }
+    void SetBottom(Integer v) { Set(FBottom, v); }
+    void SetBounds(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
+    // R less the padding on each side.
+    TRect Inset(const TRect& R) const { return {R.Left + FLeft, R.Top + FTop, R.Right - FRight, R.Bottom - FBottom}; }
+    std::function<void()> OnChange;
+
+private:
+    void Set(Integer& f, Integer v) {
+        if (f == v) return;
+        f = v;
+        if (OnChange) OnChange();
+    }
+    Integer FLeft = 0, FTop = 0, FRight = 0, FBottom = 0;
+};
+
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* AOwner);
@@ -350,6 +376,9 @@ public:
                                  bool CheckParent) const;
     void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
 
+    TPadding& Padding() { return *FPadding; }
+    const TPadding& Padding() const { return *FPadding; }
+
     bool DoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool v) { FDoubleBuffered = v; }
     bool ParentBackground() const { return FControlStyle.Contains(csParentBackground); }
@@ -433,6 +462,7 @@ protected:
     std::vector<TWinControl*> FTabList; // windowed children in tab order
     bool FTabStop = false;
     bool FDoubleBuffered = false;
+    std::unique_ptr<TPadding> FPadding;
     Integer FAlignLevel = 0;
     bool FShowing = false;
     bool FInSetBounds = false;

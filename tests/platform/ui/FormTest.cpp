@@ -225,6 +225,10 @@ TEST_F(FormTest, AlignedChildrenShareTheClientAreaInAlignOrder) {
     EXPECT_EQ(client->BoundsRect(), Rect(40, 20, 350, 270));
     top->Hide();
     EXPECT_EQ(client->BoundsRect(), Rect(40, 0, 350, 270));
+    // Padding keeps a margin free on every side.
+    f->Padding().SetBounds(5, 6, 7, 8);
+    EXPECT_EQ(bottom->BoundsRect(), Rect(5, 262, 393, 292));
+    EXPECT_EQ(client->BoundsRect(), Rect(45, 6, 343, 262));
 }
 
 TEST_F(FormTest, AnchoredChildrenKeepTheirDistancesToTheirEdges) {
