@@ -391,6 +391,9 @@ public:
     // First = start after this one (nullptr: all).
     void PaintControls(HDC DC, TControl* First);
     void PaintTo(HDC DC, Integer X, Integer Y);
+    // Only the control's own picture, without its windowless children: for callers that compose
+    // it with other pictures themselves.
+    void PaintOwn(HDC DC) { PaintWindow(DC); }
 
     // Whether the control's window is a top-level one (forms, hint windows): its client area is
     // known only once the window exists.

@@ -85,29 +85,285 @@ TVynFormComponent* FrameOf(TWinControl* P) {
     return nullptr;
 }
 
-// Lets a foreign parent paint itself under the control into Dst.
+// Lets a foreign parent paint itself under the control into Dst, then the windowless siblings that
+// lie below the control, as they show through it.
 void PaintParentInto(TWinControl* P, TControl* Self, TBitmap32& Dst) {
     HDC dc = &Dst.Canvas();
-    dc->SaveDC();
-    dc->MoveOrigin(-Self->Left(), -Self->Top());
-    dc->IntersectClipRect(P->ClientRect());
+    auto paintAt = [dc](TPoint Origin, const TRect& Clip, auto&& Paint) {
+        dc->SaveDC();
+        try {
+            dc->MoveOrigin(Origin.X, Origin.Y);
+            dc->IntersectClipRect(Clip);
+            Paint();
+        } catch (...) {
+            dc->RestoreDC(-1);
+            throw;
+        }
+        dc->RestoreDC(-1);
+    };
     TControlState old = P->ControlState();
     TControlState st = old;
     st.Include(csPaintCopy);
     P->SetControlState(st);
     try {
-        P->Perform(WM_ERASEBKGND, WPARAM(dc), 0);
-        P->Perform(WM_PAINT, WPARAM(dc), 0);
+        paintAt({-Self->Left(), -Self->Top()}, P->ClientRect(), [&] {
+            P->Perform(WM_ERASEBKGND, WPARAM(dc), 0);
+            P->PaintOwn(dc);
+        });
     } catch (...) {
         P->SetControlState(old);
-        dc->RestoreDC(-1);
         throw;
     }
     P->SetControlState(old);
-    dc->RestoreDC(-1);
+    TRect b = Self->BoundsRect();
+    for (Integer i = 0; i < P->ControlCount() && P->Controls(i) != Self; ++i) {
+        TControl* sib = P->Controls(i);
+        TRect r;
+        if (dynamic_cast<TWinControl*>(sib) || !sib->Visible() || !IntersectRect(r, sib->BoundsRect(), b))
+            continue;
+        paintAt({sib->Left() - Self->Left(), sib->Top() - Self->Top()},
+                Bounds(0, 0, sib->Width(), sib->Height()), [&] { sib->Perform(WM_PAINT, WPARAM(dc), 0); });
+    }
+}
+
+// The work rectangle: the control's bounds in the coordinates of its top-level form.
+TRect WorkRectOf(TControl* C) {
+    TRect r = C->BoundsRect();
+    TWinControl* p = C->Parent();
+    if (!p) return r;
+    // A container the form component composes places its children by its own position only.
+    if (dynamic_cast<TVynDDFrame*>(p)) {
+        OffsetRect(r, p->Left(), p->Top());
+        return r;
+    }
+    TCustomForm* top = GetParentForm(C);
+    if (p == top) return r;
+    // A form docked into a toolkit control draws in its own coordinates.
+    if (dynamic_cast<TCustomForm*>(p))
+        if (auto* dock = dynamic_cast<TVynUIParentControl*>(p->Parent());
+            dock && dock->DockState() == VdkDocked)
+            return r;
+    for (TWinControl* a = p; a && a != top; a = a->Parent())
+        OffsetRect(r, a->Left(), a->Top());
+    return r;
+}
+
+bool IsMouseMessage(UINT Msg) {
+    return Msg == WM_MOUSEMOVE || (Msg >= WM_LBUTTONDOWN && Msg <= WM_MBUTTONDBLCLK);
 }
 
 } // namespace
+
+// What the windowed and the windowless base do alike; both let these reach their fields.
+struct TVynControlOps {
+    template <class C, class T> static void Link(C* Self, T*& Field, T* Value) {
+        if (Value == Field) return;
+        if (Field) Field->RemoveFreeNotification(Self);
+        Field = Value;
+        if (Field) Field->FreeNotification(Self);
+    }
+
+    // Setters that store a changed value and ask for a repaint.
+    template <class C, class V> static void Store(C* Self, V& Field, V Value) {
+        if (Value == Field) return;
+        Field = Value;
+        Self->UpdateControlCanvas();
+    }
+
+    template <class C> static bool HaveLoaded(const C* Self) {
+        return (Self->ComponentState() & (csDesigning | csLoading | csReading)) == 0;
+    }
+
+    template <class C> static bool FrameDirect(const C* Self) {
+        return Self->FVirtualDraw || (Self->FDDForm && Self->FDDForm->IsDirectUI());
+    }
+
+    template <class C> static bool HaveBorder(C* Self) {
+        // A handler sees a neutral grey, not our own border colour, and says what it wants.
+        TColor c = TColor(0x00C0C0C0);
+        if (Self->OnBorderSelect)
+            Self->OnBorderSelect(Self, c);
+        else
+            c = Self->GetBorderColor();
+        return c != clNone;
+    }
+
+    template <class C> static void SetIsMouseDown(C* Self, bool Value) {
+        if (Value == Self->FMouseDown) return;
+        Self->FMouseDown = Value;
+        if (Self->FMouseMoveChange) Self->UpdateControlCanvas();
+    }
+
+    template <class C> static void SetTopLayer(C* Self, bool Value) {
+        if (Value == Self->FTopLayer) return;
+        Self->FTopLayer = Value;
+        if (Self->FDDForm && Self->FDDForm->IsDirectUI()) Self->FDDForm->UpdateTopLayer(Self, Value);
+    }
+
+    template <class C> static void SetDesignColor(C* Self, TColor Value) {
+        if (Value == Self->FDesignColor) return;
+        Self->FDesignColor = Value;
+        if (Self->Designing()) Self->Invalidate();
+    }
+
+    // Returns whether the hover state changed (the caller decides about the repaint).
+    template <class C> static bool SetIsMouseOver(C* Self, bool Value) {
+        if (Value == Self->FMouseOver) return false;
+        Self->FMouseOver = Value;
+        if (Self->OnMouseHover) Self->OnMouseHover(Self);
+        if (Self->FVirtualDraw && Self->OnVirtualHover) Self->OnVirtualHover(Self, Value);
+        return true;
+    }
+
+    template <class C> static Byte Alpha(C* Self) {
+        Byte a = Self->FAlpha;
+        if (Self->OnGetAlpha) Self->OnGetAlpha(Self, a);
+        return a;
+    }
+
+    template <class C> static bool TakeChanged(C* Self) {
+        bool r = Self->FHasChanged;
+        Self->FHasChanged = false;
+        return r;
+    }
+
+    template <class C> static void EndUpdate(C* Self) {
+        if (Self->FLockCount > 0) --Self->FLockCount;
+        Self->UpdateControlCanvas();
+    }
+
+    // Background and border into Arect; RoundWidth is the border width of a rounded control,
+    // Frame the width of a square one's frame.
+    template <class C>
+    static void DrawBack(C* Self, TBitmap32* Dst, const TRect& Arect, Byte AAlpha, double RoundWidth,
+                         double Frame) {
+        TColor border = Self->GetBorderColor();
+        if (Self->OnBorderSelect) Self->OnBorderSelect(Self, border);
+        Integer radius = Self->RoundValue();
+        if (radius != 0) {
+            DrawRoundRect(Dst, Arect, border, RoundWidth, AAlpha, Self->Color(), float(radius));
+            return;
+        }
+        if (Self->Color() != clNone) DrawRectangle(Dst, Arect, Self->Color(), 1, AAlpha, true);
+        if (border != clNone) DrawRectangle(Dst, Arect, border, Frame, 255, false);
+    }
+
+    // Steps shared by both paints once the buffer is to be rebuilt: background, content, events.
+    template <class C> static void BuildBuffer(C* Self, bool DesignSkin) {
+        TRect client = Self->ClientRect();
+        TBitmap32* buf = Self->FBuffer.get();
+        buf->SetSize(Self->Width(), Self->Height());
+        buf->Clear(0);
+        if (Self->Designing()) {
+            if (!DesignSkin || !Self->DrawSkinBack(buf, client, Self->GetAlpha()))
+                buf->FillRectS(client, Color32(Self->FDesignColor));
+        } else {
+            if (Self->FTransparent || Self->GetAlpha() != 255 || Self->RoundValue() != 0)
+                Self->CopyParentBack();
+            Self->DrawBackAndBorder();
+        }
+        if (Self->OnBeforeDraw) Self->OnBeforeDraw(Self, buf, client);
+        Self->DrawControlRect(buf, client, Self->GetAlpha());
+        if (Self->OnAfterDraw) Self->OnAfterDraw(Self, buf, client);
+    }
+
+    template <class C>
+    static void DrawDirect(C* Self, TBitmap32* Dst, const TRect& Arect, const TRect& cliprect) {
+        if (!Dst || Dst->Empty() || Arect.IsEmpty() || Arect.Width() > Self->Width() ||
+            Arect.Height() > Self->Height())
+            return;
+        Byte alpha = Self->GetCurAlpha();
+        Self->FCurClip = cliprect;
+        TRect clip;
+        if (!IntersectRect(clip, cliprect, Dst->ClipRect())) return;
+        TRect oldClip = Dst->ClipRect();
+        Dst->SetClipRect(clip);
+        try {
+            if (Self->Designing()) {
+                if (!Self->DrawSkinBack(Dst, Arect, alpha))
+                    DrawRectangle(Dst, Arect, Self->FDesignColor, 1, 255, true);
+            } else if (!Self->DrawSkinBack(Dst, Arect, alpha) && !Self->FTransparent) {
+                DrawBack(Self, Dst, Arect, alpha, 1, 0.5);
+            }
+            if (Self->OnBeforeDraw) Self->OnBeforeDraw(Self, Dst, Arect);
+            Self->DrawControlRect(Dst, Arect, alpha);
+            if (Self->OnAfterDraw) Self->OnAfterDraw(Self, Dst, Arect);
+        } catch (...) {
+            Dst->SetClipRect(oldClip);
+            throw;
+        }
+        Dst->SetClipRect(oldClip);
+    }
+
+    template <class C> static void BackBmp(C* Self, TBitmap32* BackBuffer, const TRect& R, bool CreateBmp) {
+        if (!Self->Visible() || !BackBuffer) return;
+        Self->FCurRect = Self->FDDForm && Self->FDDForm->IsDirectUI() ? WorkRectOf(Self) : Self->BoundsRect();
+        Self->FCurClip = R;
+        auto& back = Self->FBackBmp;
+        if (back && !CreateBmp) return;
+        if (!back) {
+            back = std::make_unique<TBitmap32>();
+            back->SetDrawMode(dmOpaque);
+            back->SetCombineMode(cmMerge);
+        }
+        back->SetSize(std::max(R.Width(), 0), std::max(R.Height(), 0));
+        back->Clear(0);
+        if (!R.IsEmpty()) CopyArea(*back, BackBuffer, R);
+    }
+
+    // The part of a press that both bases share; Drop = the control sits in a drop-down window.
+    template <class C> static void Press(C* Self, TMouseButton Button, bool Drop) {
+        if (Button != mbLeft) return;
+        Self->SetIsMouseDown(true);
+        if (Drop) return;
+        if (Self->FDDForm)
+            Self->FDDForm->CtrlMouseDown(Self);
+        else if (Self->OnCtrlMouseDown)
+            Self->OnCtrlMouseDown(Self);
+    }
+
+    template <class C> static void Release(C* Self, TMouseButton Button, Integer X, Integer Y) {
+        if (Button == mbLeft) Self->SetIsMouseDown(false);
+        if (Button == mbRight && Self->FPopupMenu) {
+            TPoint p = Self->ClientToScreen({X, Y});
+            Self->FPopupMenu->DoPopup(Self, p.X, p.Y);
+        }
+    }
+
+    template <class C> static void Leave(C* Self) {
+        if (Self->FVynHint) Self->FVynHint->HideCtrlHint(Self);
+        Self->SetIsMouseOver(false);
+    }
+
+    template <class C> static void Forget(C* Self, TComponent* AComponent, TOperation Operation) {
+        if (Operation != opRemove) return;
+        if (AComponent == Self->FDDForm) {
+            Self->FDDForm = nullptr;
+            Self->UpdateControlCanvas();
+        }
+        if (AComponent == Self->FVynHint) Self->FVynHint = nullptr;
+        if (AComponent == Self->FPopupMenu) Self->FPopupMenu = nullptr;
+    }
+
+    // A mouse message at a point beyond what a scrolling parent currently shows of the control
+    // belongs to the parent: the control's hidden part must not take clicks.
+    template <class C> static bool PassBeyondClip(C* Self, TMessage& Message) {
+        if (!IsMouseMessage(Message.Msg) || Self->FCurClip.IsEmpty()) return false;
+        auto* p = dynamic_cast<TVynUIParentControl*>(Self->Parent()); // TEMP-SCROLL
+        if (!p) return false;
+        TPoint pt = LParamToPoint(Message.LParam);
+        if (pt.X <= Self->FCurClip.Width() && pt.Y <= Self->FCurClip.Height()) return false;
+        Message.Result =
+            p->Perform(Message.Msg, Message.WParam, PointToLParam({pt.X + Self->Left(), pt.Y + Self->Top()}));
+        return true;
+    }
+
+    // Notifications after which only the picture is out of date.
+    static bool RepaintNotification(UINT Msg) {
+        return Msg == CM_ENABLEDCHANGED || Msg == CM_TEXTCHANGED || Msg == CM_FONTCHANGED ||
+               Msg == CM_COLORCHANGED;
+    }
+};
 
 // ---- TVynUIParentControl ------------------------------------------------------------------------
 
@@ -125,32 +381,23 @@ TVynUIParentControl::TVynUIParentControl(TComponent* AOwner)
 TVynUIParentControl::~TVynUIParentControl() = default;
 
 void TVynUIParentControl::SetDfactor(double Value) {
-    if (Value <= 0 || Value == FDfactor) return;
-    FDfactor = Value;
-    UpdateControlCanvas();
+    if (Value > 0) TVynControlOps::Store(this, FDfactor, Value);
 }
 
 void TVynUIParentControl::SetRoundValue(Integer Value) {
-    if (Value == FRoundValue) return;
-    FRoundValue = Value;
-    UpdateControlCanvas();
+    TVynControlOps::Store(this, FRoundValue, Value);
 }
 
 void TVynUIParentControl::SetDDForm(TVynFormComponent* Value) {
-    if (Value == FDDForm) return;
-    if (FDDForm) FDDForm->RemoveFreeNotification(this);
-    FDDForm = Value;
-    if (FDDForm) FDDForm->FreeNotification(this);
+    TVynControlOps::Link(this, FDDForm, Value);
 }
 
 void TVynUIParentControl::SetIsMouseDown(bool Value) {
-    if (Value == FMouseDown) return;
-    FMouseDown = Value;
-    if (FMouseMoveChange) UpdateControlCanvas();
+    TVynControlOps::SetIsMouseDown(this, Value);
 }
 
 bool TVynUIParentControl::HaveLoaded() const {
-    return (ComponentState() & (csDesigning | csLoading | csReading)) == 0;
+    return TVynControlOps::HaveLoaded(this);
 }
 
 void TVynUIParentControl::SetEffect(TVynEffect Value) {
@@ -159,40 +406,30 @@ void TVynUIParentControl::SetEffect(TVynEffect Value) {
 }
 
 void TVynUIParentControl::SetTopLayer(bool Value) {
-    if (Value == FTopLayer) return;
-    FTopLayer = Value;
-    if (FDDForm && FDDForm->IsDirectUI()) FDDForm->UpdateTopLayer(this, Value);
+    TVynControlOps::SetTopLayer(this, Value);
 }
 
 void TVynUIParentControl::SetDesignColor(TColor Value) {
-    if (Value == FDesignColor) return;
-    FDesignColor = Value;
-    if (Designing()) Invalidate();
+    TVynControlOps::SetDesignColor(this, Value);
 }
 
 void TVynUIParentControl::SetVynHint(TVynHintComponent* Value) {
-    if (Value == FVynHint) return;
-    if (FVynHint) FVynHint->RemoveFreeNotification(this);
-    FVynHint = Value;
-    if (FVynHint) FVynHint->FreeNotification(this);
+    TVynControlOps::Link(this, FVynHint, Value);
 }
 
 void TVynUIParentControl::SetPopupMenu(TVynPopupComponent* Value) {
-    if (Value == FPopupMenu) return;
-    if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
-    FPopupMenu = Value;
-    if (FPopupMenu) FPopupMenu->FreeNotification(this);
+    TVynControlOps::Link(this, FPopupMenu, Value);
 }
 
 bool TVynUIParentControl::IsDirectDraw() {
     if (Designing()) return false;
-    bool direct = FVirtualDraw || (FDDForm && FDDForm->IsDirectUI());
+    bool direct = TVynControlOps::FrameDirect(this);
     if (OnGetDrawMode) OnGetDrawMode(this, direct);
     return direct;
 }
 
 Byte TVynUIParentControl::GetCurAlpha() {
-    return FVirtualDraw || (FDDForm && FDDForm->IsDirectUI()) ? GetAlpha() : Byte(255);
+    return TVynControlOps::FrameDirect(this) ? GetAlpha() : Byte(255);
 }
 
 Integer TVynUIParentControl::GetFontValueByDPI(Integer Value) const {
@@ -205,9 +442,7 @@ void TVynUIParentControl::SetParent(TWinControl* AParent) {
 }
 
 void TVynUIParentControl::SetAlpha(Byte Value) {
-    if (Value == FAlpha) return;
-    FAlpha = Value;
-    UpdateControlCanvas();
+    TVynControlOps::Store(this, FAlpha, Value);
 }
 
 void TVynUIParentControl::SetDockState(TVynUIDockState Value) {
@@ -215,17 +450,11 @@ void TVynUIParentControl::SetDockState(TVynUIDockState Value) {
 }
 
 void TVynUIParentControl::SetIsMouseOver(bool Value) {
-    if (Value == FMouseOver) return;
-    FMouseOver = Value;
-    if (OnMouseHover) OnMouseHover(this);
-    if (FVirtualDraw && OnVirtualHover) OnVirtualHover(this, Value);
-    if (FMouseMoveChange) UpdateControlCanvas();
+    if (TVynControlOps::SetIsMouseOver(this, Value) && FMouseMoveChange) UpdateControlCanvas();
 }
 
 void TVynUIParentControl::SetTransparent(bool Value) {
-    if (Value == FTransparent) return;
-    FTransparent = Value;
-    UpdateControlCanvas();
+    TVynControlOps::Store(this, FTransparent, Value);
 }
 
 bool TVynUIParentControl::DrawSkinBack(TBitmap32*, const TRect&, Byte) {
@@ -233,24 +462,7 @@ bool TVynUIParentControl::DrawSkinBack(TBitmap32*, const TRect&, Byte) {
 }
 
 TRect TVynUIParentControl::GetWorkRect() {
-    TRect r = BoundsRect();
-    TWinControl* p = Parent();
-    if (!p) return r;
-    if (auto* f = dynamic_cast<TVynUIBaseFrameControl*>(p)) {
-        TRect fr = f->WorkRect();
-        OffsetRect(r, fr.Left, fr.Top);
-        return r;
-    }
-    TCustomForm* top = GetParentForm(this);
-    if (p == top) return r;
-    if (auto* pf = dynamic_cast<TVynUIParentControl*>(p); pf && pf->DockState() == VdkDocked) return r;
-    for (TWinControl* a = p; a && a != top; a = a->Parent()) {
-        if (dynamic_cast<TCustomForm*>(a) && a->Parent() && dynamic_cast<TVynUIParentControl*>(a->Parent()) &&
-            static_cast<TVynUIParentControl*>(a->Parent())->DockState() == VdkDocked)
-            return r;
-        OffsetRect(r, a->Left(), a->Top());
-    }
-    return r;
+    return WorkRectOf(this);
 }
 
 TVynSkinManager* TVynUIParentControl::GetSkinManager() {
@@ -271,9 +483,7 @@ bool TVynUIParentControl::IsInDropForm() {
 }
 
 Byte TVynUIParentControl::GetAlpha() {
-    Byte a = FAlpha;
-    if (OnGetAlpha) OnGetAlpha(this, a);
-    return a;
+    return TVynControlOps::Alpha(this);
 }
 
 TColor TVynUIParentControl::GetBorderColor() {
@@ -281,36 +491,16 @@ TColor TVynUIParentControl::GetBorderColor() {
 }
 
 bool TVynUIParentControl::HasBorder() {
-    // A handler sees a neutral grey, not our own border colour, and says what it wants.
-    TColor c = TColor(0x00C0C0C0);
-    if (OnBorderSelect)
-        OnBorderSelect(this, c);
-    else
-        c = GetBorderColor();
-    return c != clNone;
-}
-
-void TVynUIParentControl::DrawBack(TBitmap32* DstBmp, const TRect& Arect, Byte AAlpha, bool PixelFrame) {
-    TColor border = GetBorderColor();
-    if (OnBorderSelect) OnBorderSelect(this, border);
-    Integer radius = RoundValue();
-    if (radius != 0) {
-        DrawRoundRect(DstBmp, Arect, border, 1, AAlpha, Color(), float(radius));
-        return;
-    }
-    if (Color() != clNone) DrawRectangle(DstBmp, Arect, Color(), 1, AAlpha, true);
-    if (border != clNone) DrawRectangle(DstBmp, Arect, border, PixelFrame ? 0.5 : 1.0, 255, false);
+    return TVynControlOps::HaveBorder(this);
 }
 
 void TVynUIParentControl::DrawBackAndBorder() {
     if (DrawSkinBack(FBuffer.get(), ClientRect(), GetAlpha()) || FTransparent) return;
-    DrawBack(FBuffer.get(), ClientRect(), GetAlpha(), true);
+    TVynControlOps::DrawBack(this, FBuffer.get(), ClientRect(), GetAlpha(), 1, 0.5);
 }
 
 bool TVynUIParentControl::GetHasChanged() {
-    bool r = FHasChanged;
-    FHasChanged = false;
-    return r;
+    return TVynControlOps::TakeChanged(this);
 }
 
 void TVynUIParentControl::FocusChanged() {
@@ -376,18 +566,7 @@ bool TVynUIParentControl::GetNoActiveDropFormShowing() {
 }
 
 void TVynUIParentControl::GetBackBmp(TBitmap32* BackBuffer, const TRect& R, bool CreateBmp) {
-    if (!Visible() || !BackBuffer) return;
-    FCurRect = FDDForm && FDDForm->IsDirectUI() ? GetWorkRect() : BoundsRect();
-    FCurClip = R;
-    if (FBackBmp && !CreateBmp) return;
-    if (!FBackBmp) {
-        FBackBmp = std::make_unique<TBitmap32>();
-        FBackBmp->SetDrawMode(dmOpaque);
-        FBackBmp->SetCombineMode(cmMerge);
-    }
-    FBackBmp->SetSize(std::max(R.Width(), 0), std::max(R.Height(), 0));
-    FBackBmp->Clear(0);
-    if (!R.IsEmpty()) CopyArea(*FBackBmp, BackBuffer, R);
+    TVynControlOps::BackBmp(this, BackBuffer, R, CreateBmp);
 }
 
 void TVynUIParentControl::UpdateControlCanvas() {
@@ -505,33 +684,11 @@ void TVynUIParentControl::BeginUpdate() {
 }
 
 void TVynUIParentControl::EndUpdate() {
-    if (FLockCount > 0) --FLockCount;
-    UpdateControlCanvas();
+    TVynControlOps::EndUpdate(this);
 }
 
 void TVynUIParentControl::DrawDirectControl(TBitmap32* DstBmp, const TRect& Arect, const TRect& cliprect) {
-    if (!DstBmp || DstBmp->Empty() || Arect.IsEmpty() || Arect.Width() > Width() || Arect.Height() > Height())
-        return;
-    Byte alpha = GetCurAlpha();
-    FCurClip = cliprect;
-    TRect clip;
-    if (!IntersectRect(clip, cliprect, DstBmp->ClipRect())) return;
-    TRect oldClip = DstBmp->ClipRect();
-    DstBmp->SetClipRect(clip);
-    try {
-        if (Designing()) {
-            if (!DrawSkinBack(DstBmp, Arect, alpha)) DrawRectangle(DstBmp, Arect, FDesignColor, 1, 255, true);
-        } else if (!DrawSkinBack(DstBmp, Arect, alpha) && !FTransparent) {
-            DrawBack(DstBmp, Arect, alpha, true);
-        }
-        if (OnBeforeDraw) OnBeforeDraw(this, DstBmp, Arect);
-        DrawControlRect(DstBmp, Arect, alpha);
-        if (OnAfterDraw) OnAfterDraw(this, DstBmp, Arect);
-    } catch (...) {
-        DstBmp->SetClipRect(oldClip);
-        throw;
-    }
-    DstBmp->SetClipRect(oldClip);
+    TVynControlOps::DrawDirect(this, DstBmp, Arect, cliprect);
 }
 
 void TVynUIParentControl::DrawEffectDirectControl(TBitmap32*, const TRect&, const TRect&) {
@@ -561,22 +718,17 @@ void TVynUIParentControl::Paint() {
         return;
     }
     FForcePaint = false;
-    FBuffer->SetSize(Width(), Height());
-    FBuffer->Clear(0);
-    if (Designing()) {
-        if (!DrawSkinBack(FBuffer.get(), client, GetAlpha()))
-            FBuffer->FillRectS(client, Color32(FDesignColor));
-    } else {
-        if (FTransparent || GetAlpha() != 255 || RoundValue() != 0) CopyParentBack();
-        DrawBackAndBorder();
-    }
-    if (OnBeforeDraw) OnBeforeDraw(this, FBuffer.get(), client);
-    DrawControlRect(FBuffer.get(), client, GetAlpha());
-    if (OnAfterDraw) OnAfterDraw(this, FBuffer.get(), client);
+    TVynControlOps::BuildBuffer(this, true);
     BitBltToDC(Canvas(), 0, 0, *FBuffer);
 }
 
 void TVynUIParentControl::WndProc(TMessage& Message) {
+    if (TVynControlOps::PassBeyondClip(this, Message)) return;
+    if (TVynControlOps::RepaintNotification(Message.Msg)) {
+        TCustomControl::WndProc(Message);
+        UpdateControlCanvas();
+        return;
+    }
     switch (Message.Msg) {
     case WM_NCPAINT:
         if (IsDirectDraw()) return;
@@ -608,24 +760,12 @@ void TVynUIParentControl::WndProc(TMessage& Message) {
 void TVynUIParentControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     bool drop = IsInDropForm();
     if (!drop && !Focused() && CanFocus()) SetFocus();
-    if (Button == mbLeft) {
-        SetIsMouseDown(true);
-        if (!drop) {
-            if (FDDForm)
-                FDDForm->CtrlMouseDown(this);
-            else if (OnCtrlMouseDown)
-                OnCtrlMouseDown(this);
-        }
-    }
+    TVynControlOps::Press(this, Button, drop);
     TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TVynUIParentControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    if (Button == mbLeft) SetIsMouseDown(false);
-    if (Button == mbRight && FPopupMenu) {
-        TPoint p = ClientToScreen({X, Y});
-        FPopupMenu->DoPopup(this, p.X, p.Y);
-    }
+    TVynControlOps::Release(this, Button, X, Y);
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
@@ -636,28 +776,7 @@ void TVynUIParentControl::CMMouseEnter(TMessage& Message) {
 
 void TVynUIParentControl::CMMouseLeave(TMessage& Message) {
     TCustomControl::CMMouseLeave(Message);
-    if (FVynHint) FVynHint->HideCtrlHint(this);
-    SetIsMouseOver(false);
-}
-
-void TVynUIParentControl::CMEnabledChanged(TMessage& Message) {
-    TCustomControl::CMEnabledChanged(Message);
-    UpdateControlCanvas();
-}
-
-void TVynUIParentControl::CMTextChanged(TMessage& Message) {
-    TCustomControl::CMTextChanged(Message);
-    UpdateControlCanvas();
-}
-
-void TVynUIParentControl::CMFontChanged(TMessage& Message) {
-    TCustomControl::CMFontChanged(Message);
-    UpdateControlCanvas();
-}
-
-void TVynUIParentControl::CMColorChanged(TMessage& Message) {
-    TCustomControl::CMColorChanged(Message);
-    UpdateControlCanvas();
+    TVynControlOps::Leave(this);
 }
 
 void TVynUIParentControl::CMVisibleChanged(TMessage& Message) {
@@ -667,13 +786,59 @@ void TVynUIParentControl::CMVisibleChanged(TMessage& Message) {
 
 void TVynUIParentControl::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomControl::Notification(AComponent, Operation);
-    if (Operation != opRemove) return;
-    if (AComponent == FDDForm) {
-        FDDForm = nullptr;
-        UpdateControlCanvas();
+    TVynControlOps::Forget(this, AComponent, Operation);
+}
+
+void TVynUIParentControl::WMNCHitTest(TMessage& Message) {
+    TCustomControl::WMNCHitTest(Message);
+    TPoint p = ScreenToClient(LParamToPoint(Message.LParam));
+    // Inside a frame that shows only part of its area, what lies outside that part is not ours.
+    for (TWinControl* a = Parent(); a; a = a->Parent()) {
+        auto* f = dynamic_cast<TVynUIBaseFrameControl*>(a);
+        if (!f || !f->VirtualFrame()) continue;
+        TPoint o = ClientToParent({0, 0}, f);
+        TRect visible;
+        if (!IntersectRect(visible, f->ClipRect(), Bounds(o.X, o.Y, Width(), Height())) ||
+            !PtInRect(visible, TPoint{p.X + o.X, p.Y + o.Y})) {
+            Message.Result = HTTRANSPARENT;
+            return;
+        }
+        break;
     }
-    if (AComponent == FVynHint) FVynHint = nullptr;
-    if (AComponent == FPopupMenu) FPopupMenu = nullptr;
+    if (!FDDForm || !FDDForm->Sizeable() || IsDirectDraw()) return;
+    TCustomForm* form = GetParentForm(this);
+    if (!form) return;
+    // Keep the form's sizing border usable where we cover it.
+    constexpr Integer Grip = 5;
+    TPoint o = ClientToParent({0, 0}, form);
+    TRect fc = form->ClientRect();
+    bool hit = (o.X <= fc.Left && p.X < Grip) || (o.X + Width() >= fc.Right && p.X >= Width() - Grip) ||
+               (o.Y + Height() >= fc.Bottom && p.Y >= Height() - Grip);
+    if (hit) Message.Result = HTTRANSPARENT;
+}
+
+void TVynUIParentControl::CNKeyDown(TMessage& Message) {
+    // The form's shortcuts win over whatever the control would do with the key.
+    if (FDDForm && FDDForm->DoWithShortCut(Message)) {
+        Message.Result = 1;
+        return;
+    }
+    TCustomControl::CNKeyDown(Message);
+}
+
+void TVynUIParentControl::CreateParams(TCreateParams& Params) {
+    TCustomControl::CreateParams(Params);
+    Params.Style |= WS_CLIPCHILDREN;
+    // An opaque control repaints its buffer itself; a full redraw on resize only flickers.
+    if (!FTransparent && FAlpha == 255) {
+        Params.WindowClassStyle &= ~(CS_HREDRAW | CS_VREDRAW);
+        Params.WindowClassStyle |= CS_DBLCLKS;
+    }
+}
+
+void TVynUIParentControl::CMCursorChanged(TMessage& Message) {
+    TCustomControl::CMCursorChanged(Message);
+    if (FVirtualDraw && OnVirtualCursorChange) OnVirtualCursorChange(this);
 }
 
 // ---- TVynUIGraphicControl -----------------------------------------------------------------------
@@ -687,82 +852,47 @@ TVynUIGraphicControl::TVynUIGraphicControl(TComponent* AOwner)
 TVynUIGraphicControl::~TVynUIGraphicControl() = default;
 
 void TVynUIGraphicControl::SetDfactor(double Value) {
-    if (Value <= 0 || Value == FDFactor) return;
-    FDFactor = Value;
-    UpdateControlCanvas();
+    if (Value > 0) TVynControlOps::Store(this, FDFactor, Value);
 }
 
 void TVynUIGraphicControl::SetRoundValue(Integer Value) {
-    if (Value == FRoundValue) return;
-    FRoundValue = Value;
-    UpdateControlCanvas();
+    TVynControlOps::Store(this, FRoundValue, Value);
 }
 
 void TVynUIGraphicControl::SetIsMouseDown(bool Value) {
-    if (Value == FMouseDown) return;
-    FMouseDown = Value;
-    if (FMouseMoveChange) UpdateControlCanvas();
+    TVynControlOps::SetIsMouseDown(this, Value);
 }
 
 bool TVynUIGraphicControl::HaveBorder() {
-    TColor c = TColor(0x00C0C0C0);
-    if (OnBorderSelect)
-        OnBorderSelect(this, c);
-    else
-        c = GetBorderColor();
-    return c != clNone;
+    return TVynControlOps::HaveBorder(this);
 }
 
 void TVynUIGraphicControl::SetDesignColor(TColor Value) {
-    if (Value == FDesignColor) return;
-    FDesignColor = Value;
-    if (Designing()) Invalidate();
+    TVynControlOps::SetDesignColor(this, Value);
 }
 
 void TVynUIGraphicControl::SetDDForm(TVynFormComponent* Value) {
-    if (Value == FDDForm) return;
-    if (FDDForm) FDDForm->RemoveFreeNotification(this);
-    FDDForm = Value;
-    if (FDDForm) FDDForm->FreeNotification(this);
+    TVynControlOps::Link(this, FDDForm, Value);
 }
 
 void TVynUIGraphicControl::SetPopupMenu(TVynPopupComponent* Value) {
-    if (Value == FPopupMenu) return;
-    if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
-    FPopupMenu = Value;
-    if (FPopupMenu) FPopupMenu->FreeNotification(this);
+    TVynControlOps::Link(this, FPopupMenu, Value);
 }
 
 void TVynUIGraphicControl::SetVynHint(TVynHintComponent* Value) {
-    if (Value == FVynHint) return;
-    if (FVynHint) FVynHint->RemoveFreeNotification(this);
-    FVynHint = Value;
-    if (FVynHint) FVynHint->FreeNotification(this);
+    TVynControlOps::Link(this, FVynHint, Value);
 }
 
 void TVynUIGraphicControl::SetTopLayer(bool Value) {
-    if (Value == FTopLayer) return;
-    FTopLayer = Value;
-    if (FDDForm && FDDForm->IsDirectUI()) FDDForm->UpdateTopLayer(this, Value);
+    TVynControlOps::SetTopLayer(this, Value);
 }
 
 bool TVynUIGraphicControl::HaveLoaded() const {
-    return (ComponentState() & (csDesigning | csLoading | csReading)) == 0;
+    return TVynControlOps::HaveLoaded(this);
 }
 
 TRect TVynUIGraphicControl::WorkRect() {
-    TRect r = BoundsRect();
-    TWinControl* p = Parent();
-    if (!p) return r;
-    if (auto* f = dynamic_cast<TVynUIBaseFrameControl*>(p)) {
-        TRect fr = f->WorkRect();
-        OffsetRect(r, fr.Left, fr.Top);
-        return r;
-    }
-    TCustomForm* top = GetParentForm(this);
-    for (TWinControl* a = p; a && a != top; a = a->Parent())
-        OffsetRect(r, a->Left(), a->Top());
-    return r;
+    return WorkRectOf(this);
 }
 
 TVynSkinManager* TVynUIGraphicControl::SkinManager() {
@@ -776,12 +906,11 @@ TVynColorManager* TVynUIGraphicControl::ColorManager() {
 }
 
 bool TVynUIGraphicControl::IsDirectDraw() {
-    if (Designing()) return false;
-    return FVirtualDraw || (FDDForm && FDDForm->IsDirectUI());
+    return !Designing() && TVynControlOps::FrameDirect(this);
 }
 
 Byte TVynUIGraphicControl::GetCurAlpha() {
-    return FVirtualDraw || (FDDForm && FDDForm->IsDirectUI()) ? GetAlpha() : Byte(255);
+    return TVynControlOps::FrameDirect(this) ? GetAlpha() : Byte(255);
 }
 
 Integer TVynUIGraphicControl::GetFontValueByDPI(Integer Value) const {
@@ -794,63 +923,37 @@ void TVynUIGraphicControl::SetParent(TWinControl* AParent) {
 }
 
 void TVynUIGraphicControl::SetAlpha(Byte Value) {
-    if (Value == FAlpha) return;
-    FAlpha = Value;
-    UpdateControlCanvas();
+    TVynControlOps::Store(this, FAlpha, Value);
 }
 
 void TVynUIGraphicControl::SetTransparent(bool Value) {
-    if (Value == FTransparent) return;
-    FTransparent = Value;
-    UpdateControlCanvas();
+    TVynControlOps::Store(this, FTransparent, Value);
 }
 
 void TVynUIGraphicControl::SetAutoFit(bool Value) {
-    if (Value == FAutoFit) return;
-    FAutoFit = Value;
-    UpdateControlCanvas();
+    TVynControlOps::Store(this, FAutoFit, Value);
 }
 
 void TVynUIGraphicControl::SetIsMouseOver(bool Value) {
-    if (Value == FMouseOver) return;
-    FMouseOver = Value;
-    if (OnMouseHover) OnMouseHover(this);
-    if (FVirtualDraw && OnVirtualHover) OnVirtualHover(this, Value);
-    if (FMouseMoveChange || IsDirectDraw() || OnMouseEnter) UpdateControlCanvas();
+    if (TVynControlOps::SetIsMouseOver(this, Value) && (FMouseMoveChange || IsDirectDraw() || OnMouseEnter))
+        UpdateControlCanvas();
 }
 
 bool TVynUIGraphicControl::GetHasChanged() {
-    bool r = FHasChanged;
-    FHasChanged = false;
-    return r;
+    return TVynControlOps::TakeChanged(this);
 }
 
 Byte TVynUIGraphicControl::GetAlpha() {
-    Byte a = FAlpha;
-    if (OnGetAlpha) OnGetAlpha(this, a);
-    return a;
+    return TVynControlOps::Alpha(this);
 }
 
 bool TVynUIGraphicControl::IsInDropForm() {
     return dynamic_cast<TVynNoActiveForm*>(Owner()) != nullptr;
 }
 
-void TVynUIGraphicControl::DrawBack(TBitmap32* DstBmp, const TRect& Arect, Byte AAlpha, double RoundBorder,
-                                    double Frame) {
-    TColor border = GetBorderColor();
-    if (OnBorderSelect) OnBorderSelect(this, border);
-    Integer radius = RoundValue();
-    if (radius != 0) {
-        DrawRoundRect(DstBmp, Arect, border, RoundBorder, AAlpha, Color(), float(radius));
-        return;
-    }
-    if (Color() != clNone) DrawRectangle(DstBmp, Arect, Color(), 1, AAlpha, true);
-    if (border != clNone) DrawRectangle(DstBmp, Arect, border, Frame, 255, false);
-}
-
 void TVynUIGraphicControl::DrawBackAndBorder() {
     if (DrawSkinBack(FBuffer.get(), ClientRect(), GetAlpha()) || FTransparent) return;
-    DrawBack(FBuffer.get(), ClientRect(), GetAlpha(), 2, 1);
+    TVynControlOps::DrawBack(this, FBuffer.get(), ClientRect(), GetAlpha(), 2, 1);
 }
 
 bool TVynUIGraphicControl::DrawSkinBack(TBitmap32*, const TRect&, Byte) {
@@ -888,48 +991,15 @@ void TVynUIGraphicControl::Restore() {
 }
 
 void TVynUIGraphicControl::EndUpdate() {
-    if (FLockCount > 0) --FLockCount;
-    UpdateControlCanvas();
+    TVynControlOps::EndUpdate(this);
 }
 
 void TVynUIGraphicControl::GetBackBmp(TBitmap32* BackBuffer, const TRect& R, bool CreateBmp) {
-    if (!Visible() || !BackBuffer) return;
-    FCurRect = FDDForm && FDDForm->IsDirectUI() ? WorkRect() : BoundsRect();
-    FCurClip = R;
-    if (FBackBmp && !CreateBmp) return;
-    if (!FBackBmp) {
-        FBackBmp = std::make_unique<TBitmap32>();
-        FBackBmp->SetDrawMode(dmOpaque);
-        FBackBmp->SetCombineMode(cmMerge);
-    }
-    FBackBmp->SetSize(std::max(R.Width(), 0), std::max(R.Height(), 0));
-    FBackBmp->Clear(0);
-    if (!R.IsEmpty()) CopyArea(*FBackBmp, BackBuffer, R);
+    TVynControlOps::BackBmp(this, BackBuffer, R, CreateBmp);
 }
 
 void TVynUIGraphicControl::DrawDirectControl(TBitmap32* DstBmp, const TRect& Arect, const TRect& cliprect) {
-    if (!DstBmp || DstBmp->Empty() || Arect.IsEmpty() || Arect.Width() > Width() || Arect.Height() > Height())
-        return;
-    Byte alpha = GetCurAlpha();
-    FCurClip = cliprect;
-    TRect clip;
-    if (!IntersectRect(clip, cliprect, DstBmp->ClipRect())) return;
-    TRect oldClip = DstBmp->ClipRect();
-    DstBmp->SetClipRect(clip);
-    try {
-        if (Designing()) {
-            if (!DrawSkinBack(DstBmp, Arect, alpha)) DrawRectangle(DstBmp, Arect, FDesignColor, 1, 255, true);
-        } else if (!DrawSkinBack(DstBmp, Arect, alpha) && !FTransparent) {
-            DrawBack(DstBmp, Arect, alpha, 1, 0.5);
-        }
-        if (OnBeforeDraw) OnBeforeDraw(this, DstBmp, Arect);
-        DrawControlRect(DstBmp, Arect, alpha);
-        if (OnAfterDraw) OnAfterDraw(this, DstBmp, Arect);
-    } catch (...) {
-        DstBmp->SetClipRect(oldClip);
-        throw;
-    }
-    DstBmp->SetClipRect(oldClip);
+    TVynControlOps::DrawDirect(this, DstBmp, Arect, cliprect);
 }
 
 void TVynUIGraphicControl::DrawControlRect(TBitmap32*, const TRect&, Byte) {}
@@ -951,53 +1021,33 @@ void TVynUIGraphicControl::CopyParentBack() {
         return;
     }
     if (auto* pc = dynamic_cast<TVynUIParentControl*>(p); pc && CopyArea(*FBuffer, pc->Buffer(), b)) return;
-    // The parent paints its windowless children too, ourselves among them: skip that round.
-    FCopying = true;
-    try {
-        PaintParentInto(p, this, *FBuffer);
-    } catch (...) {
-        FCopying = false;
-        throw;
-    }
-    FCopying = false;
+    PaintParentInto(p, this, *FBuffer);
 }
 
 void TVynUIGraphicControl::Paint() {
-    if (FCopying || IsDirectDraw() || Locked() || Width() <= 0 || Height() <= 0) return;
-    TRect client = ClientRect();
-    FBuffer->SetSize(Width(), Height());
-    FBuffer->Clear(0);
-    if (Designing()) {
-        FBuffer->FillRectS(client, Color32(FDesignColor));
-    } else {
-        if (FTransparent || GetAlpha() != 255 || RoundValue() != 0) CopyParentBack();
-        DrawBackAndBorder();
-    }
-    if (OnBeforeDraw) OnBeforeDraw(this, FBuffer.get(), client);
-    DrawControlRect(FBuffer.get(), client, GetAlpha());
-    if (OnAfterDraw) OnAfterDraw(this, FBuffer.get(), client);
+    if (IsDirectDraw() || Locked() || Width() <= 0 || Height() <= 0) return;
+    TVynControlOps::BuildBuffer(this, false);
     BitBltToDC(Canvas(), 0, 0, *FBuffer);
 }
 
-void TVynUIGraphicControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    if (Button == mbLeft) {
-        SetIsMouseDown(true);
-        if (!IsInDropForm()) {
-            if (FDDForm)
-                FDDForm->CtrlMouseDown(this);
-            else if (OnCtrlMouseDown)
-                OnCtrlMouseDown(this);
-        }
+void TVynUIGraphicControl::WndProc(TMessage& Message) {
+    if (TVynControlOps::PassBeyondClip(this, Message)) return;
+    if (Message.Msg == CM_CHANGED) {
+        // Our parent keeps the books on its children's changes.
+        if (Parent()) Parent()->WindowProc(Message);
+        return;
     }
+    TGraphicControl::WndProc(Message);
+    if (TVynControlOps::RepaintNotification(Message.Msg)) UpdateControlCanvas();
+}
+
+void TVynUIGraphicControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    TVynControlOps::Press(this, Button, IsInDropForm());
     TGraphicControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TVynUIGraphicControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    if (Button == mbLeft) SetIsMouseDown(false);
-    if (Button == mbRight && FPopupMenu) {
-        TPoint p = ClientToScreen({X, Y});
-        FPopupMenu->DoPopup(this, p.X, p.Y);
-    }
+    TVynControlOps::Release(this, Button, X, Y);
     TGraphicControl::MouseUp(Button, Shift, X, Y);
 }
 
@@ -1008,28 +1058,7 @@ void TVynUIGraphicControl::CMMouseEnter(TMessage& Message) {
 
 void TVynUIGraphicControl::CMMouseLeave(TMessage& Message) {
     TGraphicControl::CMMouseLeave(Message);
-    if (FVynHint) FVynHint->HideCtrlHint(this);
-    SetIsMouseOver(false);
-}
-
-void TVynUIGraphicControl::CMEnabledChanged(TMessage& Message) {
-    TGraphicControl::CMEnabledChanged(Message);
-    UpdateControlCanvas();
-}
-
-void TVynUIGraphicControl::CMTextChanged(TMessage& Message) {
-    TGraphicControl::CMTextChanged(Message);
-    UpdateControlCanvas();
-}
-
-void TVynUIGraphicControl::CMFontChanged(TMessage& Message) {
-    TGraphicControl::CMFontChanged(Message);
-    UpdateControlCanvas();
-}
-
-void TVynUIGraphicControl::CMColorChanged(TMessage& Message) {
-    TGraphicControl::CMColorChanged(Message);
-    UpdateControlCanvas();
+    TVynControlOps::Leave(this);
 }
 
 void TVynUIGraphicControl::CMVisibleChanged(TMessage& Message) {
@@ -1042,50 +1071,5 @@ void TVynUIGraphicControl::CMVisibleChanged(TMessage& Message) {
 
 void TVynUIGraphicControl::Notification(TComponent* AComponent, TOperation Operation) {
     TGraphicControl::Notification(AComponent, Operation);
-    if (Operation != opRemove) return;
-    if (AComponent == FDDForm) {
-        FDDForm = nullptr;
-        UpdateControlCanvas();
-    }
-    if (AComponent == FVynHint) FVynHint = nullptr;
-    if (AComponent == FPopupMenu) FPopupMenu = nullptr;
-}
-
-void TVynUIParentControl::WMNCHitTest(TMessage& Message) {
-    TCustomControl::WMNCHitTest(Message);
-    if (!FDDForm || !FDDForm->Sizeable() || IsDirectDraw()) return;
-    TCustomForm* form = GetParentForm(this);
-    if (!form) return;
-    // Keep the form's sizing border usable where we cover it.
-    constexpr Integer Grip = 5;
-    TPoint p = ScreenToClient(LParamToPoint(Message.LParam));
-    TPoint o = ClientToParent({0, 0}, form);
-    TRect fc = form->ClientRect();
-    bool hit = (o.X <= fc.Left && p.X < Grip) || (o.X + Width() >= fc.Right && p.X >= Width() - Grip) ||
-               (o.Y + Height() >= fc.Bottom && p.Y >= Height() - Grip);
-    if (hit) Message.Result = HTTRANSPARENT;
-}
-
-void TVynUIParentControl::CNKeyDown(TMessage& Message) {
-    // The form's shortcuts win over whatever the control would do with the key.
-    if (FDDForm && FDDForm->DoWithShortCut(Message)) {
-        Message.Result = 1;
-        return;
-    }
-    TCustomControl::CNKeyDown(Message);
-}
-
-void TVynUIParentControl::CreateParams(TCreateParams& Params) {
-    TCustomControl::CreateParams(Params);
-    Params.Style |= WS_CLIPCHILDREN;
-    // An opaque control repaints its buffer itself; a full redraw on resize only flickers.
-    if (!FTransparent && FAlpha == 255) {
-        Params.WindowClassStyle &= ~(CS_HREDRAW | CS_VREDRAW);
-        Params.WindowClassStyle |= CS_DBLCLKS;
-    }
-}
-
-void TVynUIParentControl::CMCursorChanged(TMessage& Message) {
-    TCustomControl::CMCursorChanged(Message);
-    if (FVirtualDraw && OnVirtualCursorChange) OnVirtualCursorChange(this);
+    TVynControlOps::Forget(this, AComponent, Operation);
 }

@@ -6,7 +6,11 @@
 
 #include "vynui/core/VynUICore.h"
 
+struct TVynControlOps;
+
 class TVynUIParentControl : public TCustomControl {
+    friend struct TVynControlOps;
+
 public:
     explicit TVynUIParentControl(TComponent* AOwner);
     ~TVynUIParentControl() override;
@@ -140,15 +144,9 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void CMMouseEnter(TMessage& Message) override;
     void CMMouseLeave(TMessage& Message) override;
-    void CMEnabledChanged(TMessage& Message) override;
-    void CMTextChanged(TMessage& Message) override;
-    void CMFontChanged(TMessage& Message) override;
-    void CMColorChanged(TMessage& Message) override;
     void CMVisibleChanged(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     bool Designing() const { return (ComponentState() & csDesigning) != 0; }
-    // Background and border into Arect of DstBmp, the way both pipelines share.
-    void DrawBack(TBitmap32* DstBmp, const TRect& Arect, Byte AAlpha, bool PixelFrame);
     // Fills FBuffer with this control's own picture when it is missing (parents asked by children).
     void BuildOwnBuffer();
 
@@ -183,6 +181,8 @@ protected:
 };
 
 class TVynUIGraphicControl : public TGraphicControl {
+    friend struct TVynControlOps;
+
 public:
     explicit TVynUIGraphicControl(TComponent* AOwner);
     ~TVynUIGraphicControl() override;
@@ -280,14 +280,10 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void CMMouseEnter(TMessage& Message) override;
     void CMMouseLeave(TMessage& Message) override;
-    void CMEnabledChanged(TMessage& Message) override;
-    void CMTextChanged(TMessage& Message) override;
-    void CMFontChanged(TMessage& Message) override;
-    void CMColorChanged(TMessage& Message) override;
+    void WndProc(TMessage& Message) override;
     void CMVisibleChanged(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     bool Designing() const { return (ComponentState() & csDesigning) != 0; }
-    void DrawBack(TBitmap32* DstBmp, const TRect& Arect, Byte AAlpha, double RoundBorder, double Frame);
     void CopyParentBack();
 
     Byte FAlpha = 255;
@@ -313,5 +309,4 @@ protected:
     bool FVirtualDraw = false;
     TRect FVirtualRect{-1, -1, -1, -1};
     bool FHasChanged = false;
-    bool FCopying = false; // our parent is painting into our buffer
 };

@@ -468,3 +468,141 @@ TEST_F(ControlBaseTest, ControlOnAFrameContainerTakesItsFormFrameAndKeepsAnEarli
 }
 
 } // namespace
+
+namespace {
+
+// Windowless and windowed controls the system draws, each in one colour.
+class TFlatGraphic : public TGraphicControl {
+public:
+    TFlatGraphic(TComponent* AOwner, TColor C) : TGraphicControl(AOwner), Fill(C) {}
+    TColor Fill;
+
+protected:
+    void Paint() override { FillDCRect(Canvas(), ClientRect(), Fill); }
+};
+
+class TFlatControl : public TCustomControl {
+public:
+    TFlatControl(TComponent* AOwner, TColor C) : TCustomControl(AOwner), Fill(C) {}
+    TColor Fill;
+
+protected:
+    void Paint() override { FillDCRect(Canvas(), ClientRect(), Fill); }
+};
+
+TEST_F(ControlBaseTest, RoundedControlShowsItsParentInTheCorners) {
+    auto* c = NewControl(Form, Bounds(20, 20, 60, 40));
+    c->SetRoundValue(10);
+    Repaint(c);
+    EXPECT_EQ(c->CopyParentCalls, 1);
+    EXPECT_EQ(c->Buffer()->Pixel(0, 0), Blue32);
+    EXPECT_EQ(c->Buffer()->Pixel(30, 20), Red32);
+    EXPECT_EQ(ScreenPixel(c, 0, 0), Blue32);
+}
+
+TEST_F(ControlBaseTest, BackSnapshotIsTakenOnceUnlessAskedAgain) {
+    auto* c = NewControl(Form, Bounds(30, 40, 50, 30));
+    TBitmap32 back(200, 150);
+    back.Clear(Green32);
+    back.FillRectS(0, 0, 10, 10, Red32);
+    c->GetBackBmp(&back, Bounds(0, 0, 20, 20), false);
+    ASSERT_NE(c->BackBmp(), nullptr);
+    EXPECT_EQ(c->BackBmp()->Width(), 20);
+    EXPECT_EQ(c->BackBmp()->Pixel(5, 5), Red32);
+    EXPECT_EQ(c->BackBmp()->Pixel(15, 15), Green32);
+    EXPECT_EQ(c->CurRect(), Bounds(30, 40, 50, 30));
+    EXPECT_EQ(c->CurClip(), Bounds(0, 0, 20, 20));
+    // An existing snapshot is kept unless a new one is asked for; the clip is noted either way.
+    back.Clear(Blue32);
+    c->GetBackBmp(&back, Bounds(0, 0, 30, 30), false);
+    EXPECT_EQ(c->BackBmp()->Pixel(5, 5), Red32);
+    EXPECT_EQ(c->CurClip(), Bounds(0, 0, 30, 30));
+    c->GetBackBmp(&back, Bounds(0, 0, 30, 30), true);
+    EXPECT_EQ(c->BackBmp()->Width(), 30);
+    EXPECT_EQ(c->BackBmp()->Pixel(5, 5), Blue32);
+    c->GetBackBmp(&back, TRect{}, true);
+    EXPECT_TRUE(c->BackBmp()->Empty());
+    // Hidden controls take no snapshot.
+    c->Hide();
+    c->GetBackBmp(&back, Bounds(1, 1, 5, 5), true);
+    EXPECT_EQ(c->CurClip(), TRect{});
+}
+
+TEST_F(ControlBaseTest, WorkRectOfDockedFormsAndComposedContainers) {
+    auto* panel = NewControl(Form, Bounds(10, 10, 150, 120));
+    auto* dd = new TVynDDFrame(Form);
+    dd->SetBounds(20, 30, 100, 80);
+    dd->SetParent(panel);
+    auto* onDD = NewControl(dd, Bounds(3, 4, 10, 10), false);
+    EXPECT_EQ(onDD->WorkRect(), Bounds(23, 34, 10, 10));
+
+    auto* docked = new TForm(Form);
+    docked->SetBorderStyle(bsNone);
+    docked->SetBounds(5, 5, 100, 80);
+    docked->SetParent(panel);
+    auto* inDocked = NewControl(docked, Bounds(7, 8, 10, 10), false);
+    EXPECT_EQ(inDocked->WorkRect(), Bounds(22, 23, 10, 10));
+    panel->SetDockState(VdkDocked);
+    EXPECT_EQ(inDocked->WorkRect(), Bounds(7, 8, 10, 10));
+}
+
+TEST_F(ControlBaseTest, ForeignParentPaintsItselfAndTheWindowlessSiblingsBelow) {
+    auto* host = new TFlatControl(Form, clGray);
+    host->SetBounds(10, 10, 150, 100);
+    host->SetParent(Form);
+    auto* below = new TFlatGraphic(Form, clLime);
+    below->SetBounds(0, 0, 30, 30);
+    below->SetParent(host);
+    auto* c = NewControl(host, Bounds(20, 20, 40, 40));
+    c->SetTransparent(true);
+    auto* above = new TFlatGraphic(Form, clYellow);
+    above->SetBounds(50, 50, 30, 30);
+    above->SetParent(host);
+    Repaint(c);
+    ASSERT_FALSE(c->Buffer()->Empty());
+    EXPECT_EQ(c->Buffer()->Pixel(5, 5) | 0xFF000000, Color32(clLime) | 0xFF000000);   // sibling below
+    EXPECT_EQ(c->Buffer()->Pixel(20, 20) | 0xFF000000, Color32(clGray) | 0xFF000000); // the parent
+    EXPECT_EQ(c->Buffer()->Pixel(35, 35) | 0xFF000000, Color32(clGray) | 0xFF000000); // not the one above
+}
+
+// A frame that shows only the top-left 50 x 50 of itself.
+class TPeepholeFrame : public TVynUIBaseFrameControl {
+public:
+    using TVynUIBaseFrameControl::TVynUIBaseFrameControl;
+    bool GetVirtualFrame() override { return true; }
+    TRect GetClipRect() override { return Bounds(0, 0, 50, 50); }
+};
+
+TEST_F(ControlBaseTest, OutsideAVirtualFramesClipTheControlIsSeeThroughForTheMouse) {
+    auto* frame = new TPeepholeFrame(Frame);
+    frame->SetBounds(0, 0, 150, 120);
+    frame->SetParent(Form);
+    frame->Show();
+    auto* c = NewControl(frame, Bounds(30, 30, 60, 60));
+    struct Case {
+        TPoint P;
+        bool Through;
+    } cases[] = {{{5, 5}, false}, {{19, 19}, false}, {{21, 5}, true}, {{5, 40}, true}};
+    for (const Case& k : cases) {
+        TPoint s = c->ClientToScreen(k.P);
+        LRESULT r = c->Perform(WM_NCHITTEST, 0, MAKELPARAM(Word(s.X), Word(s.Y)));
+        EXPECT_EQ(r == HTTRANSPARENT, k.Through) << k.P.X << "," << k.P.Y;
+    }
+}
+
+TEST_F(ControlBaseTest, WindowlessControlsChangesReachTheParent) {
+    auto* panel = NewControl(Form, Bounds(10, 10, 100, 60));
+    std::vector<LPARAM> seen;
+    TWndMethod old = panel->WindowProc;
+    panel->WindowProc = [&](TMessage& m) {
+        if (m.Msg == CM_CHANGED) seen.push_back(m.LParam);
+        old(m);
+    };
+    auto* g = new TTestGraphic(Form);
+    g->SetParent(panel);
+    g->Perform(CM_CHANGED, 0, LPARAM(g));
+    EXPECT_EQ(seen, std::vector<LPARAM>{LPARAM(g)});
+    panel->WindowProc = old;
+}
+
+} // namespace

@@ -20,6 +20,9 @@ public:
     std::vector<WPARAM> ShortCutKeys; // keys offered as shortcuts
     bool TakeShortCuts = false;
 
+    std::vector<std::pair<TControl*, bool>> TopLayers;
+    bool MenuOpen = false;
+
     TBitmap32* GetBuffer() override { return &Back; }
     bool GetIsLock() override { return LockFlag; }
     void CtrlMouseDown(TControl* Actrl) override { MouseDowns.push_back(Actrl); }
@@ -27,6 +30,33 @@ public:
         ShortCutKeys.push_back(msg.WParam);
         return TakeShortCuts;
     }
+    // The rest answer plainly: no frame chrome, no scaling, nothing composed.
+    void RePaintForm() override {}
+    void SetGetControlBack() override {}
+    TRect GetClientRect(TControl* ACtrl) override { return ACtrl ? ACtrl->ClientRect() : TRect{}; }
+    TRect GetWorkRect() override { return Back.BoundsRect(); }
+    TBitmap32* GetImgBack() override { return &Back; }
+    void DoFramePaint(TVynUIBaseFrameControl*) override {}
+    TPoint NormalizePoint(const TPoint& Pt) override { return Pt; }
+    void BindControl(TControl*) override {}
+    void UpdateCaptionBtnHint() override {}
+    void UpdateTopLayer(TControl* ACtrl, bool IsTop) override { TopLayers.emplace_back(ACtrl, IsTop); }
+    TCustomForm* GetParentForm() override { return dynamic_cast<TCustomForm*>(Owner()); }
+    Integer GetValueByDPI(Integer Value) override { return Value; }
+    Integer GetFontValueByDPI(Integer Value) override { return Value; }
+    TRect GetRectByDPI(const TRect& R) override { return R; }
+    void DoCaptionChange() override {}
+    void InitFrame(TVynUIBaseFrameControl*) override {}
+    void ActiveCaptionHint(const TPoint&, const String&) override {}
+    void HideCaptionHint() override {}
+    void UpdateFormCaption() override {}
+    void Lock() override { LockFlag = true; }
+    void UnLock() override { LockFlag = false; }
+    void SetFrameControlDpi(TVynUIBaseFrameControl*) override {}
+    bool IsMenuShow() override { return MenuOpen; }
+    void MenuShow(HWND) override { MenuOpen = true; }
+    void MenuClose(HWND) override { MenuOpen = false; }
+    void AskFormUpdateRect(const TRect&) override {}
 };
 
 class TTestParentControl : public TVynUIParentControl {
