@@ -1,15 +1,10 @@
 // Composing a whole form with ten child windows into its surface, against one memcpy of a
 // surface of the same size (the yardstick) in the same run.
 
+#include "BenchSupport.h"
 #include "platform/gfx/GR32.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/HeadlessBackend.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -26,20 +21,10 @@ protected:
     void Paint() override { FillDCRect(Canvas(), ClientRect(), Color()); }
 };
 
-// The display's copy is not part of composing: this backend takes the pixels and keeps none.
-class TNoPresentBackend : public THeadlessBackend {
-public:
-    void Present(TNativeWindow, const uint32_t*, int, int, int, const TRect&) override {}
-};
-
 struct TScene {
     TForm* Form = nullptr;
     TScene() {
-        static bool installed = false;
-        if (!installed) {
-            SetBackend(std::make_unique<TNoPresentBackend>());
-            installed = true;
-        }
+        InstallNoPresentBackend();
         Form = new TForm(nullptr);
         Form->SetBorderStyle(bsNone);
         Form->SetBounds(0, 0, W, H);
@@ -70,13 +55,7 @@ void BM_PaintFullWindow(benchmark::State& state) {
 BENCHMARK(BM_PaintFullWindow);
 
 void BM_CopySurface(benchmark::State& state) {
-    std::vector<uint32_t> a(size_t(W) * H, 0xFF123456u), b(size_t(W) * H);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size() * 4);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * W * H * 4);
+    CopySurfaceLoop(state, W, H);
 }
 BENCHMARK(BM_CopySurface);
 

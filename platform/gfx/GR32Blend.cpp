@@ -231,9 +231,20 @@ void BlendColorLine(TColor32 C, TColor32* Dst, size_t Count, TCombineMode Mode) 
 void BlendColorCoverage(TColor32 C, const Byte* Coverage, TColor32* Dst, size_t Count, TCombineMode Mode) {
     const Cardinal ca = C >> 24;
     if (ca == 0) return;
+    // Inside a shape the coverage is full for long runs: those go through the line routine, which
+    // gives the same pixels (a plain fill when opaque, the same merge otherwise) much faster.
+    const bool runs = ca == 255 || Mode == cmMerge;
     for (size_t i = 0; i < Count; ++i) {
         const Cardinal cov = Coverage[i];
         if (cov == 0) continue;
+        if (cov == 255 && runs) {
+            size_t j = i + 1;
+            while (j < Count && Coverage[j] == 255)
+                ++j;
+            BlendColorLine(C, Dst + i, j - i, Mode);
+            i = j - 1;
+            continue;
+        }
         const Cardinal a = cov == 255 ? ca : Div255(ca * cov);
         Dst[i] = Mode == cmMerge ? MergeA(C, Dst[i], a) : BlendA(C, Dst[i], a);
     }
