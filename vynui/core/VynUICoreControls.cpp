@@ -358,6 +358,17 @@ struct TVynControlOps {
         return true;
     }
 
+    // The frame's manager at run time; while designing, the one placed on the form; else the default.
+    template <class M, class C> static M* Manager(C* Self, M* FromFrame, M* Default) {
+        if (Self->Designing()) {
+            if (TCustomForm* form = GetParentForm(Self))
+                for (Integer i = 0; i < form->ComponentCount(); ++i)
+                    if (auto* m = dynamic_cast<M*>(form->Components(i))) return m;
+            return Default;
+        }
+        return FromFrame ? FromFrame : Default;
+    }
+
     // Notifications after which only the picture is out of date.
     static bool RepaintNotification(UINT Msg) {
         return Msg == CM_ENABLEDCHANGED || Msg == CM_TEXTCHANGED || Msg == CM_FONTCHANGED ||
@@ -466,13 +477,11 @@ TRect TVynUIParentControl::GetWorkRect() {
 }
 
 TVynSkinManager* TVynUIParentControl::GetSkinManager() {
-    if (FDDForm && FDDForm->SkinManager()) return FDDForm->SkinManager();
-    return DefaultSkinManager();
+    return TVynControlOps::Manager(this, FDDForm ? FDDForm->SkinManager() : nullptr, DefaultSkinManager());
 }
 
 TVynColorManager* TVynUIParentControl::GetColorManager() {
-    if (FDDForm && FDDForm->ColorManager()) return FDDForm->ColorManager();
-    return DefaultColorManager();
+    return TVynControlOps::Manager(this, FDDForm ? FDDForm->ColorManager() : nullptr, DefaultColorManager());
 }
 
 bool TVynUIParentControl::IsInDropForm() {
@@ -896,13 +905,11 @@ TRect TVynUIGraphicControl::WorkRect() {
 }
 
 TVynSkinManager* TVynUIGraphicControl::SkinManager() {
-    if (FDDForm && FDDForm->SkinManager()) return FDDForm->SkinManager();
-    return DefaultSkinManager();
+    return TVynControlOps::Manager(this, FDDForm ? FDDForm->SkinManager() : nullptr, DefaultSkinManager());
 }
 
 TVynColorManager* TVynUIGraphicControl::ColorManager() {
-    if (FDDForm && FDDForm->ColorManager()) return FDDForm->ColorManager();
-    return DefaultColorManager();
+    return TVynControlOps::Manager(this, FDDForm ? FDDForm->ColorManager() : nullptr, DefaultColorManager());
 }
 
 bool TVynUIGraphicControl::IsDirectDraw() {

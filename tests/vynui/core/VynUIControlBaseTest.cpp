@@ -1,6 +1,8 @@
 #include "support/VynCoreTestSupport.h"
 
 #include "platform/ui/Forms.h"
+#include "vynui/skin/VynColorManager.h"
+#include "vynui/skin/VynSkinManager.h"
 
 namespace {
 
@@ -603,6 +605,26 @@ TEST_F(ControlBaseTest, WindowlessControlsChangesReachTheParent) {
     g->Perform(CM_CHANGED, 0, LPARAM(g));
     EXPECT_EQ(seen, std::vector<LPARAM>{LPARAM(g)});
     panel->WindowProc = old;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControlBaseTest, WhileDesigningTheManagersOnTheFormServe) {
+    auto* c = NewControl(Form, Bounds(10, 10, 40, 30));
+    auto* g = new TTestGraphic(Form);
+    g->SetParent(Form);
+    EXPECT_EQ(c->SkinManager(), DefaultSkinManager());
+    auto* skins = new TVynSkinManager(Form);
+    auto* colors = new TVynColorManager(Form);
+    EXPECT_EQ(c->SkinManager(), DefaultSkinManager()); // at run time only the frame's count
+    c->SetDesigning(true);
+    g->SetDesigning(true);
+    EXPECT_EQ(c->SkinManager(), skins);
+    EXPECT_EQ(c->ColorManager(), colors);
+    EXPECT_EQ(g->SkinManager(), skins);
+    EXPECT_EQ(g->ColorManager(), colors);
 }
 
 } // namespace
