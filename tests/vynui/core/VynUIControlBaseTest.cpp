@@ -376,6 +376,7 @@ public:
     explicit TTestPopup(TComponent* AOwner) : TVynPopupComponent(AOwner) {}
     std::vector<TPoint> At;
     void Popup(Integer x, Integer y, bool GetFocus) override { At.push_back({x, y}); }
+    void SetShowing(bool Value) { FMenuShowing = Value; }
 };
 
 TEST_F(ControlBaseTest, RightReleasePopsTheMenuUpAtTheScreenPoint) {
@@ -386,6 +387,20 @@ TEST_F(ControlBaseTest, RightReleasePopsTheMenuUpAtTheScreenPoint) {
     ASSERT_EQ(menu->At.size(), 1u);
     EXPECT_EQ(menu->At[0], c->ClientToScreen({7, 8}));
     EXPECT_EQ(menu->PopupComponent(), c);
+}
+
+TEST_F(ControlBaseTest, TakingTheFocusWhileItsMenuShowsClosesTheMenuThroughTheFrame) {
+    auto* c = NewControl(Form, Bounds(10, 10, 40, 30));
+    auto* other = NewControl(Form, Bounds(60, 10, 40, 30));
+    auto* menu = new TTestPopup(Form);
+    c->SetPopupMenu(menu);
+    other->SetFocus();
+    c->SetFocus();
+    EXPECT_TRUE(Frame->MouseDowns.empty());
+    other->SetFocus();
+    menu->SetShowing(true);
+    c->SetFocus();
+    EXPECT_EQ(Frame->MouseDowns, std::vector<TControl*>{c});
 }
 
 TEST_F(ControlBaseTest, FreedFrameHintAndMenuAreForgotten) {
@@ -625,6 +640,40 @@ TEST_F(ControlBaseTest, WhileDesigningTheManagersOnTheFormServe) {
     EXPECT_EQ(c->ColorManager(), colors);
     EXPECT_EQ(g->SkinManager(), skins);
     EXPECT_EQ(g->ColorManager(), colors);
+}
+
+} // namespace
+
+namespace {
+
+// Draws its own background (green) when asked to.
+class TSkinnedControl : public TTestParentControl {
+public:
+    using TTestParentControl::TTestParentControl;
+    bool Skinned = false;
+    bool DrawSkinBack(TBitmap32* DstBmp, const TRect& Rect, Byte) override {
+        if (Skinned) DstBmp->FillRectS(Rect, Green32);
+        return Skinned;
+    }
+};
+
+TEST_F(ControlBaseTest, WhileDesigningTheDesignColourOrTheSkinFillsTheControl) {
+    for (bool skinned : {false, true}) {
+        auto* c = new TSkinnedControl(Form);
+        c->SetBoundsRect(Bounds(10, 10, 40, 30));
+        c->SetParent(Form);
+        c->SetDesigning(true);
+        c->SetDesignColor(RGB(1, 2, 3));
+        c->Skinned = skinned;
+        c->Content = Red32;
+        c->UpdateControlCanvas(); // no frame: while designing the window is invalidated anyway
+        PumpUi();
+        ASSERT_FALSE(c->Buffer()->Empty()) << skinned;
+        EXPECT_EQ(c->Buffer()->Pixel(0, 0), skinned ? Green32 : Color32(RGB(1, 2, 3))) << skinned;
+        EXPECT_EQ(c->Buffer()->Pixel(20, 15), Red32) << skinned;
+        EXPECT_EQ(c->CopyParentCalls, 0);
+        delete c;
+    }
 }
 
 } // namespace
