@@ -93,7 +93,20 @@ struct THintInfo {
     String HintStr;
 };
 
-class TSizeConstraints : public TPersistent {
+// Integer settings that tell their owner when one of them changes.
+class TNotifiedSettings : public TPersistent {
+public:
+    std::function<void()> OnChange;
+
+protected:
+    void Set(Integer& f, Integer v) {
+        if (f == v) return;
+        f = v;
+        if (OnChange) OnChange();
+    }
+};
+
+class TSizeConstraints : public TNotifiedSettings {
 public:
     Integer MinWidth() const { return FMinWidth; }
     Integer MinHeight() const { return FMinHeight; }
@@ -105,20 +118,14 @@ public:
     void SetMaxHeight(Integer v) { Set(FMaxHeight, v); }
     // Width and height within the limits (0 = no limit).
     void Apply(Integer& W, Integer& H) const;
-    std::function<void()> OnChange;
 
 private:
-    void Set(Integer& f, Integer v) {
-        if (f == v) return;
-        f = v;
-        if (OnChange) OnChange();
-    }
     Integer FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
 
 // Space kept free inside a windowed control: aligned children stay within it, and scrolling
 // controls measure their pages inside it.
-class TPadding : public TPersistent {
+class TPadding : public TNotifiedSettings {
 public:
     Integer Left() const { return FLeft; }
     Integer Top() const { return FTop; }
@@ -130,15 +137,11 @@ public:
     void SetBottom(Integer v) { Set(FBottom, v); }
     void SetBounds(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
     // R less the padding on each side.
-    TRect Inset(const TRect& R) const { return {R.Left + FLeft, R.Top + FTop, R.Right - FRight, R.Bottom - FBottom}; }
-    std::function<void()> OnChange;
+    TRect Inset(const TRect& R) const {
+        return {R.Left + FLeft, R.Top + FTop, R.Right - FRight, R.Bottom - FBottom};
+    }
 
 private:
-    void Set(Integer& f, Integer v) {
-        if (f == v) return;
-        f = v;
-        if (OnChange) OnChange();
-    }
     Integer FLeft = 0, FTop = 0, FRight = 0, FBottom = 0;
 };
 
