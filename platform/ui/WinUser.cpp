@@ -1879,6 +1879,7 @@ Integer GetSystemMetrics(Integer Index) {
         return p.Bounds.Height();
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
+    case SM_CYVTHUMB:
         return 17;
     case SM_CYCAPTION:
         return NC_CAPTION_HEIGHT;

@@ -204,6 +204,7 @@ constexpr Integer SM_CXBORDER = 5;
 constexpr Integer SM_CYBORDER = 6;
 constexpr Integer SM_CXDLGFRAME = 7;
 constexpr Integer SM_CYDLGFRAME = 8;
+constexpr Integer SM_CYVTHUMB = 9;
 constexpr Integer SM_CXICON = 11;
 constexpr Integer SM_CYICON = 12;
 constexpr Integer SM_CXCURSOR = 13;

@@ -21,6 +21,7 @@ using TVynFontEvent = std::function<void(TObject* Sender, TFont* AFont)>;
 using TVynColorEvent = std::function<void(TObject* Sender, TColor& AColor)>;
 using TVynAlphaEvent = std::function<void(TObject* Sender, Byte& AAlpha)>;
 using TVynIntEvent = std::function<void(TObject* Sender, Integer& iValue)>;
+using TVynScrollEvent = std::function<void(TObject* Sender, Integer& ScrollPos)>;
 using TVynAutoFitEvent = std::function<void(TObject* Sender, Integer& W, Integer& H)>;
 using TVynFormBmpEvent = std::function<void(TObject* Sender, TBitmap32*& FormBmp)>;
 using TVynUpdateRectEvent = std::function<void(TObject* Sender, TRect UpdateR)>;

@@ -1,0 +1,894 @@
+#include "vynui/core/VynUIScrollControl.h"
+
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/WinUser.h"
+#include "vynui/core/VynUIUtils.h"
+#include "vynui/skin/VynColorManager.h"
+#include "vynui/skin/VynSkinManager.h"
+
+#include <algorithm>
+
+namespace {
+
+Integer ThumbHeight() {
+    return GetSystemMetrics(SM_CYVTHUMB);
+}
+
+// First step after the keyboard delay, then the keyboard speed, as a held key would repeat.
+Cardinal RepeatDelayMs() {
+    Integer d = 1;
+    SystemParametersInfo(SPI_GETKEYBOARDDELAY, 0, &d);
+    return Cardinal(d * 200 + 200);
+}
+
+Cardinal RepeatIntervalMs() {
+    Integer s = 31;
+    SystemParametersInfo(SPI_GETKEYBOARDSPEED, 0, &s);
+    return Cardinal(std::max(1, VynRound(1000.0 / ((s + 1) * 2.3))));
+}
+
+// A rectangle given along and across a bar.
+TRect BarRect(bool Vertical, Integer AlongStart, Integer AlongEnd, Integer AcrossStart, Integer AcrossEnd) {
+    return Vertical ? TRect{AcrossStart, AlongStart, AcrossEnd, AlongEnd}
+                    : TRect{AlongStart, AcrossStart, AlongEnd, AcrossEnd};
+}
+
+TPoint Middle(const TRect& R) {
+    return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+}
+
+TRect Moved(TRect R, const TPoint& By) {
+    OffsetRect(R, By.X, By.Y);
+    return R;
+}
+
+} // namespace
+
+// ---- TVynScrollSkinSet --------------------------------------------------------------------------
+
+void TVynScrollSkinSet::Store(TVynSkinOrder& Field, TVynSkinOrder Value) {
+    if (Field == Value) return;
+    Field = Value;
+    if (FOwner) FOwner->UpdateControlCanvas();
+}
+
+void TVynScrollSkinSet::Assign(TPersistent* Source) {
+    auto* s = dynamic_cast<TVynScrollSkinSet*>(Source);
+    if (!s) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    FBack = s->FBack;
+    FSlider = s->FSlider;
+    FBtnLT = s->FBtnLT;
+    FBtnRB = s->FBtnRB;
+    FBtnFLLT = s->FBtnFLLT;
+    FBtnFLRB = s->FBtnFLRB;
+    FCenter = s->FCenter;
+}
+
+// ---- TVynScrollSetting --------------------------------------------------------------------------
+
+template <class V> void TVynScrollSetting::Store(V& Field, V Value) {
+    if (Field == Value) return;
+    Field = Value;
+    if (FOwner) FOwner->UpdateControlCanvas();
+}
+
+double TVynScrollSetting::SliderRound() const {
+    double f = FOwner ? FOwner->Dfactor() : 1.0;
+    return f > 1.0 ? FSliderRound * f : FSliderRound;
+}
+
+void TVynScrollSetting::Assign(TPersistent* Source) {
+    auto* s = dynamic_cast<TVynScrollSetting*>(Source);
+    if (!s) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    FShowButton = s->FShowButton;
+    FShowFLButton = s->FShowFLButton;
+    FShowCenter = s->FShowCenter;
+    FButtonjoin = s->FButtonjoin;
+    FBtnOffset = s->FBtnOffset;
+    FSliderRound = s->FSliderRound;
+}
+
+// ---- TVynVirtualScroll: values ------------------------------------------------------------------
+
+TVynVirtualScroll::TVynVirtualScroll(TVynUIScrollParentControl* AOwner, TVynUIScrollkind AKind)
+    : FOwner(AOwner), FKind(AKind), FSkinSet(std::make_unique<TVynScrollSkinSet>(AOwner)),
+      FSetting(std::make_unique<TVynScrollSetting>(AOwner)) {}
+
+TVynVirtualScroll::~TVynVirtualScroll() = default;
+
+Integer TVynVirtualScroll::Clamp(Integer Pos) const {
+    // MaxPos first: with a page larger than the range Min wins.
+    if (Pos > MaxPos()) Pos = MaxPos();
+    if (Pos < FMin) Pos = FMin;
+    return Pos;
+}
+
+void TVynVirtualScroll::Report(Integer Pos) {
+    if (!FOwner) return;
+    if (Vertical())
+        FOwner->VertScrolled(Pos);
+    else
+        FOwner->HorzScrolled(Pos);
+}
+
+void TVynVirtualScroll::Changed() {
+    if (!FOwner) return;
+    if (Vertical())
+        FOwner->VertBarChanged();
+    else
+        FOwner->HorzBarChanged();
+}
+
+void TVynVirtualScroll::SetMin(Integer Value) {
+    if (Value == FMin) return;
+    FMin = std::min(Value, FMax);
+    FPageSize = std::min(FPageSize, FMax - FMin + 1);
+    if (FPosition < FMin) {
+        FPosition = FMin;
+        Report(FPosition);
+    }
+}
+
+void TVynVirtualScroll::SetMax(Integer Value) {
+    if (Value == FMax) return;
+    FMax = std::max(Value, FMin);
+    FPageSize = std::min(FPageSize, FMax - FMin + 1);
+    if (FPosition > MaxPos()) {
+        FPosition = MaxPos();
+        Report(FPosition);
+    }
+}
+
+void TVynVirtualScroll::SetPageSize(Integer Value) {
+    if (Value == FPageSize || Value < 0) return;
+    FPageSize = std::min(Value, FMax - FMin + 1);
+    Integer p = Clamp(FPosition);
+    if (p != FPosition) {
+        FPosition = p;
+        Report(FPosition);
+    }
+}
+
+void TVynVirtualScroll::SetPosition(Integer Value) {
+    Integer p = Clamp(Value);
+    if (p == FPosition) return;
+    FPosition = p;
+    Report(FPosition);
+}
+
+void TVynVirtualScroll::SetSmallChange(Integer Value) {
+    if (Value == FSmallChange) return;
+    FSmallChange = Value;
+    if (!FOwner) return;
+    auto& ev = Vertical() ? FOwner->OnVertScrollGetSmallChange : FOwner->OnHorzScrollGetSmallChange;
+    if (ev) ev(this, FSmallChange);
+}
+
+void TVynVirtualScroll::SetLargeChange(Integer Value) {
+    if (Value == FLargeChange) return;
+    FLargeChange = Value;
+    if (!FOwner) return;
+    auto& ev = Vertical() ? FOwner->OnVertScrollGetLargeChange : FOwner->OnHorzScrollGetLargeChange;
+    if (ev) ev(this, FLargeChange);
+}
+
+void TVynVirtualScroll::SetVisible(bool Value) {
+    FVisible = Value;
+    if (!Value) {
+        FIsFocused = false;
+        FMouseCapture = false;
+    }
+}
+
+void TVynVirtualScroll::SetColor(TColor Value) {
+    if (Value == FColor) return;
+    FColor = Value;
+    if (FOwner) FOwner->UpdateControlCanvas();
+}
+
+void TVynVirtualScroll::SetAutoHide(bool Value) {
+    if (Value == FAutoHide) return;
+    FAutoHide = Value;
+    if (!FOwner) return;
+    // The bar appears and goes with the mouse, so the owner must repaint on enter and leave.
+    if (Value) FOwner->SetMouseMoveChange(true);
+    FOwner->UpdateControlCanvas();
+}
+
+void TVynVirtualScroll::SetTransparent(bool Value) {
+    if (Value == FTransparent) return;
+    FTransparent = Value;
+    if (FOwner) FOwner->UpdateControlCanvas();
+}
+
+TVynSkinManager* TVynVirtualScroll::SkinManager() const {
+    return FOwner ? FOwner->SkinManager() : nullptr;
+}
+
+// ---- geometry -----------------------------------------------------------------------------------
+
+Integer TVynVirtualScroll::SliderLength(Integer TrackLength) const {
+    Integer thumb = ThumbHeight();
+    Integer len;
+    if (FPageSize == 0) {
+        len = thumb;
+    } else {
+        len = VynRound(double(TrackLength) * FPageSize / double(FMax - FMin + 1));
+        len = std::max(len, 3 * thumb / 2);
+    }
+    return len >= TrackLength ? 0 : len;
+}
+
+Integer TVynVirtualScroll::SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const {
+    Integer range = FMax - FMin - FPageSize + (FPageSize != 0 ? 1 : 0);
+    if (FMax - FMin - FPageSize < 0 || range < 1) return TrackStart;
+    if (FPosition > MaxPos()) return TrackStart + TrackLength - Length;
+    return TrackStart + VynRound(double(TrackLength - Length) * (FPosition - FMin) / range);
+}
+
+Integer TVynVirtualScroll::PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength,
+                                           Integer Length) const {
+    Integer range = FMax - FMin - FPageSize + (FPageSize != 0 ? 1 : 0);
+    if (TrackLength == Length || range < 1) return FMin;
+    double ratio = std::clamp(double(Coord - TrackStart) / double(TrackLength - Length), 0.0, 1.0);
+    return Clamp(VynRound(ratio * range) + FMin);
+}
+
+void TVynVirtualScroll::CalcLayout() {
+    const bool v = Vertical();
+    TVynSkinManager* sm = SkinManager();
+    double f = FOwner ? FOwner->Dfactor() : 1.0;
+    auto size = [&](bool Show, TVynSkinOrder Index, Integer& W, Integer& H) {
+        W = H = 0;
+        if (!Show || !sm || !sm->ValidSkinIndex(Index)) return;
+        TVynSkinItem* it = sm->Skins()->Items(Index);
+        W = DPIScaleSetting(Integer(it->DefWidth()), f);
+        H = DPIScaleSetting(Integer(it->DefHeight()), f);
+    };
+    const TVynScrollSetting& s = *FSetting;
+    size(true, FSkinSet->Back(), FBackWidth, FBackHeight);
+    size(true, FSkinSet->Slider(), FSliderWidth, FSliderHeight);
+    size(s.ShowButton(), FSkinSet->BtnLT(), FLTWidth, FLTHeight);
+    size(s.ShowButton(), FSkinSet->BtnRB(), FRBWidth, FRBHeight);
+    size(s.ShowFLButton(), FSkinSet->BtnFLLT(), FFLLTWidth, FFLLTHeight);
+    size(s.ShowFLButton(), FSkinSet->BtnFLRB(), FFLRBWidth, FFLRBHeight);
+    size(s.ShowCenter(), FSkinSet->Center(), FCenterWidth, FCenterHeight);
+
+    const TRect bar = BoundRect();
+    const Integer thick = v ? FWidth : FHeight;
+    const Integer start = v ? bar.Top : bar.Left, end = v ? bar.Bottom : bar.Right;
+    const Integer across0 = v ? bar.Left : bar.Top, across1 = v ? bar.Right : bar.Bottom;
+    const Integer o = s.BtnOffset();
+    Integer ts = start, te = end, b = 0, fl = 0;
+    if (s.ShowButton()) {
+        b = v ? FLTHeight : FLTWidth;
+        if (b == 0) b = thick;
+        if (s.Buttonjoin()) {
+            te -= 2 * b - o;
+        } else {
+            ts += b - o;
+            te -= b - o;
+        }
+    }
+    if (s.ShowFLButton()) {
+        fl = v ? FFLLTHeight : FFLLTWidth;
+        if (fl == 0) fl = thick;
+        Integer d = s.ShowButton() ? 2 * fl : 2 * fl - o;
+        if (v)
+            te -= d;
+        else
+            ts += d;
+    }
+    FBackRect = BarRect(v, ts, te, across0, across1);
+
+    // Buttons next to the track reach BtnOffset into it.
+    FBtnLTRect = FBtnRBRect = FBtnFLLTRect = FBtnFLRBRect = TRect{};
+    Integer stepEnd = te - o;
+    if (s.ShowButton()) {
+        if (s.Buttonjoin()) {
+            FBtnLTRect = BarRect(v, te - o, te - o + b, across0, across1);
+            FBtnRBRect = BarRect(v, te - o + b, te - o + 2 * b, across0, across1);
+        } else {
+            Integer s0 = start + (s.ShowFLButton() && !v ? 2 * fl : 0);
+            FBtnLTRect = BarRect(v, s0, s0 + b, across0, across1);
+            FBtnRBRect = BarRect(v, te - o, te - o + b, across0, across1);
+        }
+        stepEnd = v ? FBtnRBRect.Bottom : FBtnRBRect.Right;
+    }
+    if (s.ShowFLButton()) {
+        Integer f0 = v ? stepEnd : start;
+        FBtnFLLTRect = BarRect(v, f0, f0 + fl, across0, across1);
+        FBtnFLRBRect = BarRect(v, f0 + fl, f0 + 2 * fl, across0, across1);
+    }
+
+    const Integer L = te - ts;
+    const Integer len = SliderLength(L);
+    const Integer ss = SliderStart(ts, L, len);
+    Integer a0 = across0, a1 = across1;
+    Integer itemThick = v ? FSliderWidth : FSliderHeight;
+    if (itemThick > 0) {
+        a0 = across0 + (thick - itemThick) / 2;
+        a1 = a0 + itemThick;
+    }
+    FSliderRect = len > 0 ? BarRect(v, ss, ss + len, a0, a1) : TRect{};
+    FLTArea = BarRect(v, ts, std::max(ts, ss), across0, across1);
+    FRBArea = BarRect(v, std::min(te, ss + len), te, across0, across1);
+}
+
+// ---- input --------------------------------------------------------------------------------------
+
+bool TVynVirtualScroll::UpdateHover(Integer X, Integer Y) {
+    CalcLayout();
+    const TPoint p{X, Y};
+    const TVynScrollSetting& s = *FSetting;
+    bool lt = s.ShowButton() && PtInRect(FBtnLTRect, p);
+    bool rb = s.ShowButton() && PtInRect(FBtnRBRect, p);
+    bool fllt = s.ShowFLButton() && PtInRect(FBtnFLLTRect, p);
+    bool flrb = s.ShowFLButton() && PtInRect(FBtnFLRBRect, p);
+    // Buttons lie over the ends of the track; where they overlap, the button wins.
+    bool onBtn = lt || rb || fllt || flrb;
+    bool sl = !onBtn && PtInRect(FSliderRect, p);
+    bool lta = !onBtn && !sl && PtInRect(FLTArea, p);
+    bool rba = !onBtn && !sl && PtInRect(FRBArea, p);
+    bool changed = lt != FMouseOnBtnLT || rb != FMouseOnBtnRB || fllt != FMouseOnBtnFLLT ||
+                   flrb != FMouseOnBtnFLRB || sl != FMouseOnSlider || lta != FMouseOnLTArea ||
+                   rba != FMouseOnRBArea;
+    FMouseOnBtnLT = lt;
+    FMouseOnBtnRB = rb;
+    FMouseOnBtnFLLT = fllt;
+    FMouseOnBtnFLRB = flrb;
+    FMouseOnSlider = sl;
+    FMouseOnLTArea = lta;
+    FMouseOnRBArea = rba;
+    return changed;
+}
+
+bool TVynVirtualScroll::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+    FLastMouseX = X;
+    FLastMouseY = Y;
+    if ((Shift & ssLeft) && FMouseDownSlider && FSliderCatchCoord >= 0) {
+        CalcLayout();
+        const Integer ts = TrackStart(), L = TrackLength();
+        Integer c = std::clamp(Along(X, Y) + ts - FSliderCatchCoord, ts, ts + std::max(L, 0));
+        Integer p = PositionOfCoord(c, ts, L, SliderLength(L));
+        Report(p);
+        SetPosition(p);
+        FMouseCapture = true;
+        return true;
+    }
+    bool changed = UpdateHover(X, Y);
+    FMouseCapture = FMouseOnBtnLT || FMouseOnBtnRB || FMouseOnBtnFLLT || FMouseOnBtnFLRB || FMouseOnSlider ||
+                    FMouseOnLTArea || FMouseOnRBArea;
+    if (changed) Changed();
+    return PtInRect(BoundRect(), TPoint{X, Y}) || FIsScrollIng;
+}
+
+bool TVynVirtualScroll::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    if (Button != mbLeft || !PtInRect(BoundRect(), TPoint{X, Y})) return false;
+    FLastMouseX = X;
+    FLastMouseY = Y;
+    if (UpdateHover(X, Y)) Changed();
+    FMouseDownBtnLT = FMouseOnBtnLT;
+    FMouseDownBtnRB = FMouseOnBtnRB;
+    FMouseDownBtnFLLT = FMouseOnBtnFLLT;
+    FMouseDownBtnFLRB = FMouseOnBtnFLRB;
+    FMouseDownSlider = FMouseOnSlider;
+    FMouseDownLTArea = FMouseOnLTArea;
+    FMouseDownRBArea = FMouseOnRBArea;
+    if (FMouseDownSlider)
+        FSliderCatchCoord = Along(X, Y) + TrackStart() - (Vertical() ? FSliderRect.Top : FSliderRect.Left);
+    bool any = FMouseDownBtnLT || FMouseDownBtnRB || FMouseDownBtnFLLT || FMouseDownBtnFLRB ||
+               FMouseDownSlider || FMouseDownLTArea || FMouseDownRBArea;
+    if (!any) {
+        FIsFocused = false;
+        return true;
+    }
+    FIsFocused = true;
+    FOldPos = FPosition;
+    FIsScrollIng = true;
+    if (FOwner) {
+        TVynVirtualScroll* other = Vertical() ? FOwner->HorzScrollBar() : FOwner->VertScrollBar();
+        if (other) other->SetIsFocused(false);
+        FOwner->UpdateControlCanvas();
+    }
+    if (!FRepeatTimer) {
+        FRepeatTimer = std::make_unique<TTimer>(nullptr);
+        FRepeatTimer->SetEnabled(false);
+        FRepeatTimer->OnTimer = [this](TObject* Sender) { OnRepeatTimer(Sender); };
+    }
+    FRepeatTimer->SetEnabled(false);
+    try {
+        RepeatStep();
+    } catch (...) {
+        // A failing step must not keep firing; the press itself stays.
+        return true;
+    }
+    FRepeatWaiting = true;
+    FRepeatTimer->SetInterval(RepeatDelayMs());
+    FRepeatTimer->SetEnabled(true);
+    return true;
+}
+
+void TVynVirtualScroll::OnRepeatTimer(TObject*) {
+    if (FRepeatWaiting) {
+        FRepeatWaiting = false;
+        FRepeatTimer->SetInterval(RepeatIntervalMs());
+    }
+    try {
+        RepeatStep();
+    } catch (...) {
+        FRepeatTimer->SetEnabled(false);
+    }
+}
+
+void TVynVirtualScroll::RepeatStep() {
+    if (FMouseDownBtnLT && FMouseOnBtnLT) {
+        DoKeyDown(VK_LEFT);
+        return;
+    }
+    if (FMouseDownBtnRB && FMouseOnBtnRB) {
+        DoKeyDown(VK_RIGHT);
+        return;
+    }
+    if (!FMouseDownLTArea && !FMouseDownRBArea) return;
+    // The slider has moved since the last step: is the mouse still before or after it?
+    CalcLayout();
+    const TPoint p{FLastMouseX, FLastMouseY};
+    bool lt = !PtInRect(FSliderRect, p) && PtInRect(FLTArea, p);
+    bool rb = !PtInRect(FSliderRect, p) && PtInRect(FRBArea, p);
+    bool changed = lt != FMouseOnLTArea || rb != FMouseOnRBArea;
+    FMouseOnLTArea = lt;
+    FMouseOnRBArea = rb;
+    if (FMouseDownLTArea && lt)
+        DoKeyDown(VK_PRIOR);
+    else if (FMouseDownRBArea && rb)
+        DoKeyDown(VK_NEXT);
+    if (changed) Changed();
+}
+
+bool TVynVirtualScroll::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    if (Button != mbLeft) return false;
+    if (!FIsScrollIng && !PtInRect(BoundRect(), TPoint{X, Y})) return false;
+    FMouseCapture = false;
+    if (FMouseDownBtnFLLT)
+        GotoFirst();
+    else if (FMouseDownBtnFLRB)
+        GotoLast();
+    bool released = FMouseDownBtnLT || FMouseDownBtnRB || FMouseDownBtnFLLT || FMouseDownBtnFLRB ||
+                    FMouseDownSlider || FMouseDownLTArea || FMouseDownRBArea;
+    FMouseDownBtnLT = FMouseDownBtnRB = FMouseDownBtnFLLT = FMouseDownBtnFLRB = false;
+    FMouseDownSlider = FMouseDownLTArea = FMouseDownRBArea = false;
+    if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+    FIsScrollIng = false;
+    FSliderCatchCoord = -1;
+    if (released && FOwner) FOwner->UpdateControlCanvas();
+    return true;
+}
+
+bool TVynVirtualScroll::MouseLeave() {
+    bool any = FMouseOnBtnLT || FMouseOnBtnRB || FMouseOnBtnFLLT || FMouseOnBtnFLRB || FMouseOnSlider ||
+               FMouseOnLTArea || FMouseOnRBArea;
+    FMouseOnBtnLT = FMouseOnBtnRB = FMouseOnBtnFLLT = FMouseOnBtnFLRB = false;
+    FMouseOnSlider = FMouseOnLTArea = FMouseOnRBArea = false;
+    return any;
+}
+
+bool TVynVirtualScroll::DoKeyDown(Word Key) {
+    Integer p;
+    switch (Key) {
+    case VK_PRIOR:
+        p = FPosition - (FPageSize > 0 ? FPageSize : FLargeChange);
+        break;
+    case VK_NEXT:
+        p = FPosition + (FPageSize > 0 ? FPageSize : FLargeChange);
+        break;
+    case VK_END:
+        p = FMax;
+        break;
+    case VK_HOME:
+        p = FMin;
+        break;
+    case VK_LEFT:
+    case VK_UP:
+        p = FPosition - FLargeChange;
+        break;
+    case VK_RIGHT:
+    case VK_DOWN:
+        p = FPosition + FLargeChange;
+        break;
+    default:
+        return false;
+    }
+    p = Clamp(p);
+    Report(p);
+    SetPosition(p);
+    return true;
+}
+
+bool TVynVirtualScroll::DoMouseWheel(Integer WheelDelta) {
+    Integer step = FLargeChange == 0 ? WheelDelta
+                                     : (WheelDelta > 0   ? FLargeChange
+                                        : WheelDelta < 0 ? -FLargeChange
+                                                         : 0);
+    Integer p = Clamp(FPosition - step);
+    if (p == FPosition) return false;
+    SetPosition(p);
+    Report(p);
+    return true;
+}
+
+// ---- drawing ------------------------------------------------------------------------------------
+
+void TVynVirtualScroll::Draw(TBitmap32* DstBmp, const TRect& Arect, Byte AlphaValue) {
+    if (!DstBmp || DstBmp->Empty() || !FOwner) return;
+    if (FAutoHide && !FOwner->IsMouseOver()) return;
+    CalcLayout();
+    const TPoint at = FOwner->IsDirectDraw() ? Arect.TopLeft() : TPoint{0, 0};
+    TVynSkinManager* sm = SkinManager();
+    if (sm && FSkinSet->Slider() >= 0 && sm->ValidSkinIndex(FSkinSet->Slider()))
+        DrawSkin(DstBmp, at, AlphaValue);
+    else
+        DrawColors(DstBmp, at, AlphaValue);
+}
+
+void TVynVirtualScroll::DrawSkin(TBitmap32* Dst, const TPoint& At, Byte Alpha) {
+    TVynSkinManager* sm = SkinManager();
+    const bool disabled = !FOwner->Enabled();
+    const TVynScrollSetting& s = *FSetting;
+    auto item = [&](TVynSkinOrder I) { return sm->ValidSkinIndex(I) ? sm->Skins()->Items(I) : nullptr; };
+    auto cellOf = [&](TVynSkinItem* It, bool Over, bool Down) {
+        Integer n = It->StateCount();
+        if (disabled && n == 4) return 3;
+        if (Down && n > 2) return 2;
+        if (Over && n > 1) return 1;
+        return 0;
+    };
+    // Skin pictures carry their own alpha; the control's opacity goes through the master alpha.
+    auto withAlpha = [&](TVynSkinItem* It, auto&& Paint) {
+        TBitmap32* bmp = It->GetBmp();
+        Byte old = bmp->MasterAlpha();
+        bmp->SetMasterAlpha(VynMulDiv255(old, Alpha));
+        Paint(bmp, It->GetDPIRect(),
+              std::max<Integer>(1, It->GetDPIRect().Width() / std::max<Integer>(1, It->StateCount())));
+        bmp->SetMasterAlpha(old);
+    };
+    auto cell = [&](TVynSkinItem* It, Integer Cell, const TRect& R) {
+        if (!It || R.IsEmpty()) return;
+        withAlpha(It, [&](TBitmap32* Bmp, const TRect& Src, Integer Cw) {
+            DrawStateCellFrom(Dst, Bmp, Cw, Cell, Src, Moved(R, At));
+        });
+    };
+    if (TVynSkinItem* back = item(FSkinSet->Back()); back && !FTransparent)
+        cell(back, disabled && back->StateCount() == 2 ? 1 : 0, FBackRect);
+    auto button = [&](TVynSkinOrder I, const TRect& R, bool Over, bool Down) {
+        if (TVynSkinItem* it = item(I)) cell(it, cellOf(it, Over, Down), R);
+    };
+    if (s.ShowButton()) {
+        button(FSkinSet->BtnLT(), FBtnLTRect, FMouseOnBtnLT, FMouseDownBtnLT);
+        button(FSkinSet->BtnRB(), FBtnRBRect, FMouseOnBtnRB, FMouseDownBtnRB);
+    }
+    if (s.ShowFLButton()) {
+        button(FSkinSet->BtnFLLT(), FBtnFLLTRect, FMouseOnBtnFLLT, FMouseDownBtnFLLT);
+        button(FSkinSet->BtnFLRB(), FBtnFLRBRect, FMouseOnBtnFLRB, FMouseDownBtnFLRB);
+    }
+    if (FSliderRect.IsEmpty()) return;
+    TVynSkinItem* slider = item(FSkinSet->Slider());
+    Integer sc = cellOf(slider, FMouseOnSlider, FMouseDownSlider);
+    withAlpha(slider, [&](TBitmap32* Bmp, const TRect& Src, Integer Cw) {
+        if (Vertical())
+            DrawStateVertSlices(Dst, Bmp, Cw, sc, Src, Moved(FSliderRect, At), slider->DPISplit());
+        else
+            DrawStateHorzSlices(Dst, Bmp, Cw, sc, Src, Moved(FSliderRect, At), slider->DPISplit());
+    });
+    if (TVynSkinItem* center = s.ShowCenter() ? item(FSkinSet->Center()) : nullptr) {
+        TPoint c = Middle(FSliderRect);
+        TRect r = Bounds(c.X - FCenterWidth / 2, c.Y - FCenterHeight / 2, FCenterWidth, FCenterHeight);
+        cell(center, cellOf(center, FMouseOnSlider, FMouseDownSlider), r);
+    }
+}
+
+void TVynVirtualScroll::DrawColors(TBitmap32* Dst, const TPoint& At, Byte Alpha) {
+    const bool disabled = !FOwner->Enabled();
+    const TVynScrollSetting& s = *FSetting;
+    const std::optional<TVynScrollColors> rec = FOwner->GetScrollColors();
+    TVynColorManager* cm = FOwner->ColorManager();
+    TColor track, border, glyph, grip;
+    if (rec) {
+        track = rec->Track;
+        border = rec->Border;
+        glyph = rec->Glyph;
+        grip = rec->Grip;
+    } else {
+        track = disabled ? TColor(0x00F2F2F2) : FColor;
+        border = cm ? cm->Border()->Normal() : clNone;
+        glyph = cm ? cm->Triangle()->Normal() : clBlack;
+        grip = cm ? cm->Line()->ScrollCenter() : TColor(0x00FFFFFF);
+    }
+    if (FOwner->OnScrollSiderBorderColorSelect) FOwner->OnScrollSiderBorderColorSelect(this, border);
+
+    // Without a colour manager buttons look like the slider.
+    auto fixed = [&](bool Over, bool Down) { return Over || Down ? TColor(0x00F0CAA6) : clBtnFace; };
+    auto btnColor = [&](bool Over, bool Down) {
+        if (rec) return disabled ? rec->Disable : Down ? rec->Down : Over ? rec->Over : rec->Normal;
+        if (cm) {
+            TVynBtnColor* g = cm->Btn();
+            return disabled ? g->Disable() : Down ? g->Down() : Over ? g->Over() : g->Normal();
+        }
+        return fixed(Over, Down);
+    };
+    auto sliderColor = [&](bool Over, bool Down) {
+        if (rec) return disabled ? rec->Disable : Down ? rec->Down : Over ? rec->Over : rec->Normal;
+        if (cm) {
+            TVynSliderColor* g = cm->Slider();
+            return disabled ? g->Disable() : Down ? g->Down() : Over ? g->Over() : g->Normal();
+        }
+        return fixed(Over, Down);
+    };
+
+    if (!FTransparent) DrawRectangle(Dst, Moved(FBackRect, At), track, 1, Alpha, true);
+
+    const bool v = Vertical();
+    // Fl: 0 a step button, 1 the first-position button, 2 the last-position one.
+    auto button = [&](const TRect& R0, bool Over, bool Down, Integer Dir, Integer Fl) {
+        if (R0.IsEmpty()) return;
+        TRect r = Moved(R0, At);
+        DrawRectangle(Dst, r, btnColor(Over, Down), 1, Alpha, true);
+        DrawRectangle(Dst, r, border, 0.5, Alpha, false);
+        if (glyph == clNone) return;
+        DrawTriangle(Dst, Dir, r, r.Height() / 2, glyph, true, Alpha, 1);
+        if (Fl == 0) return;
+        const Integer w4 = r.Width() / 4, h4 = r.Height() / 4;
+        if (v)
+            DrawHorzLine(Dst, r.Left + w4, Fl == 1 ? r.Top + h4 : r.Bottom - h4, 1, Alpha, glyph,
+                         r.Right - w4);
+        else
+            DrawVertLine(Dst, Fl == 1 ? r.Left + w4 : r.Right - w4, r.Top + h4, 1, Alpha, glyph,
+                         r.Bottom - h4);
+    };
+    const Integer toStart = v ? 1 : 0, toEnd = v ? 3 : 2;
+    if (s.ShowButton()) {
+        button(FBtnLTRect, FMouseOnBtnLT, FMouseDownBtnLT, toStart, 0);
+        button(FBtnRBRect, FMouseOnBtnRB, FMouseDownBtnRB, toEnd, 0);
+    }
+    if (s.ShowFLButton()) {
+        button(FBtnFLLTRect, FMouseOnBtnFLLT, FMouseDownBtnFLLT, toStart, 1);
+        button(FBtnFLRBRect, FMouseOnBtnFLRB, FMouseDownBtnFLRB, toEnd, 2);
+    }
+
+    if (FSliderRect.IsEmpty()) return;
+    const TRect r = Moved(FSliderRect, At);
+    const TColor fill = sliderColor(FMouseOnSlider, FMouseDownSlider);
+    const double radius = s.SliderRound();
+    if (radius != 0) {
+        DrawRoundRect(Dst, r, border, 1, Alpha, fill, float(radius));
+    } else {
+        DrawRectangle(Dst, r, fill, 1, Alpha, true);
+        DrawRectangle(Dst, r, border, 0.5, Alpha, false);
+    }
+    if (!s.ShowCenter()) return;
+    const Integer d = FOwner->GetValueByDPI(4), in1 = FOwner->GetValueByDPI(1),
+                  in3 = FOwner->GetValueByDPI(3);
+    const TPoint c = Middle(r);
+    for (Integer k = -1; k <= 1; ++k) {
+        Integer in = k == 0 ? in1 : in3;
+        if (v)
+            DrawHorzLine(Dst, r.Left + in, c.Y + k * d, 1, Alpha, grip, r.Right - in);
+        else
+            DrawVertLine(Dst, c.X + k * d, r.Top + in, 1, Alpha, grip, r.Bottom - in);
+    }
+}
+
+// ---- TVynUIScrollParentControl ------------------------------------------------------------------
+
+TVynUIScrollParentControl::TVynUIScrollParentControl(TComponent* AOwner)
+    : TVynUIParentControl(AOwner), FHorzScrollBar(std::make_unique<TVynVirtualScroll>(this, skHor)),
+      FVertScrollBar(std::make_unique<TVynVirtualScroll>(this, skVer)) {
+    FHorzScrollBar->SetWidth(Width());
+    FHorzScrollBar->SetHeight(10);
+    FVertScrollBar->SetWidth(10);
+    FVertScrollBar->SetHeight(Height());
+}
+
+TVynUIScrollParentControl::~TVynUIScrollParentControl() = default;
+
+// A changed offset moves the content, so the picture is out of date as well.
+void TVynUIScrollParentControl::HorzScrolled(Integer Pos) {
+    if (Pos + FScrollX == 0) return;
+    FScrollX = -Pos;
+    Integer p = Pos;
+    if (OnScroll) OnScroll(FHorzScrollBar.get(), p);
+    UpdateControlCanvas();
+}
+
+void TVynUIScrollParentControl::VertScrolled(Integer Pos) {
+    if (Pos + FScrollY == 0) return;
+    FScrollY = -Pos;
+    Integer p = Pos;
+    if (OnScroll) OnScroll(FVertScrollBar.get(), p);
+    UpdateControlCanvas();
+}
+
+Integer TVynUIScrollParentControl::GetVertPageSize() {
+    Integer b = BorderWidth();
+    return Height() - std::max(Padding().Top(), b) - std::max(Padding().Bottom(), b);
+}
+
+Integer TVynUIScrollParentControl::GetHorzPageSize() {
+    Integer b = BorderWidth();
+    Integer w = Width() - std::max(Padding().Left(), b) - std::max(Padding().Right(), b);
+    if (FVertScrollBar->Visible()) w -= FVertScrollBar->Width();
+    return w;
+}
+
+std::optional<TVynScrollColors> TVynUIScrollParentControl::GetScrollColors() {
+    return std::nullopt;
+}
+
+void TVynUIScrollParentControl::ScrollReserved() {}
+
+void TVynUIScrollParentControl::VertBarChanged() {
+    UpdateControlCanvas();
+}
+
+void TVynUIScrollParentControl::HorzBarChanged() {
+    UpdateControlCanvas();
+}
+
+bool TVynUIScrollParentControl::GetHasHortScrollBar() {
+    return (FScrollBars == VSsBoth || FScrollBars == VSsHorz) &&
+           FHorzScrollBar->PageSize() < FHorzScrollBar->Max();
+}
+
+void TVynUIScrollParentControl::UpdateScrollRanges() {
+    const Integer b = BorderWidth();
+    TVynVirtualScroll* v = FVertScrollBar.get();
+    v->SetPageSize(GetVertPageSize());
+    v->SetVisible(v->PageSize() < v->Max() - v->Min() && (FScrollBars == VSsVert || FScrollBars == VSsBoth));
+    if (v->Visible()) {
+        v->SetHeight(GetVertPageSize());
+        v->SetLeft(Width() - v->Width() - std::max(Padding().Right(), b));
+        v->SetTop(VertBarTop());
+    }
+    TVynVirtualScroll* h = FHorzScrollBar.get();
+    h->SetVisible(GetHorzPageSize() < h->Max() - h->Min() &&
+                  (FScrollBars == VSsHorz || FScrollBars == VSsBoth));
+    h->SetPageSize(GetHorzPageSize());
+    if (h->Visible()) {
+        h->SetWidth(GetHorzPageSize());
+        h->SetLeft(HorzBarLeft());
+        h->SetTop(HorzBarTop());
+    }
+}
+
+Integer TVynUIScrollParentControl::VertBarTop() {
+    return std::max(Padding().Top(), BorderWidth());
+}
+
+Integer TVynUIScrollParentControl::HorzBarLeft() {
+    return std::max(Padding().Left(), BorderWidth());
+}
+
+Integer TVynUIScrollParentControl::HorzBarTop() {
+    return Height() - FHorzScrollBar->Height() - std::max(Padding().Bottom(), BorderWidth());
+}
+
+TColor TVynUIScrollParentControl::GetBorderColor() {
+    TVynColorManager* cm = ColorManager();
+    if (!cm) return clBlack;
+    if (!Enabled()) return cm->Border()->Disable();
+    return Focused() ? cm->Border()->Active() : cm->Border()->Normal();
+}
+
+void TVynUIScrollParentControl::DoUpdateScroll() {
+    UpdateScrollRanges();
+    UpdateControlCanvas();
+}
+
+void TVynUIScrollParentControl::Loaded() {
+    TVynUIParentControl::Loaded();
+    FVertScrollBar->SetHeight(GetVertPageSize());
+    FHorzScrollBar->SetWidth(GetHorzPageSize());
+}
+
+TRect TVynUIScrollParentControl::GetNcClip() {
+    TRect r = Padding().Inset(ClientRect());
+    if (FVertScrollBar->Visible()) r.Right -= FVertScrollBar->Width();
+    if (FHorzScrollBar->Visible()) r.Bottom -= FHorzScrollBar->Height();
+    return r;
+}
+
+TRect TVynUIScrollParentControl::GetScrollCurClip() {
+    TRect clip = CurClip();
+    if (clip.IsEmpty()) clip = GetWorkRect();
+    const TPoint at = GetWorkRect().TopLeft();
+    TRect part;
+    if (FVertScrollBar->Visible() && IntersectRect(part, Moved(FVertScrollBar->BoundRect(), at), clip))
+        clip.Right -= part.Width();
+    if (FHorzScrollBar->Visible() && IntersectRect(part, Moved(FHorzScrollBar->BoundRect(), at), clip))
+        clip.Bottom -= part.Height();
+    return clip;
+}
+
+void TVynUIScrollParentControl::SetScrollBars(TVynScrollBars Value) {
+    FScrollBars = Value;
+    if (Value == VSsNone || Value == VSsVert) FHorzScrollBar->SetVisible(false);
+    if (Value == VSsNone || Value == VSsHorz) FVertScrollBar->SetVisible(false);
+    UpdateControlCanvas();
+}
+
+void TVynUIScrollParentControl::DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte alphavalue) {
+    TVynUIParentControl::DrawControlRect(DstBmp, Arect, alphavalue);
+    if ((FScrollBars == VSsBoth || FScrollBars == VSsVert) && FVertScrollBar->Visible()) {
+        Byte a = alphavalue;
+        if (OnVertScrollGetAlpha) OnVertScrollGetAlpha(this, a);
+        FVertScrollBar->Draw(DstBmp, Arect, a);
+    }
+    if ((FScrollBars == VSsBoth || FScrollBars == VSsHorz) && FHorzScrollBar->Visible()) {
+        Byte a = alphavalue;
+        if (OnHorzScrollGetAlpha) OnHorzScrollGetAlpha(this, a);
+        FHorzScrollBar->Draw(DstBmp, Arect, a);
+    }
+}
+
+bool TVynUIScrollParentControl::DoWithMouseWhell(TMessage& Msg) {
+    Integer delta = GET_WHEEL_DELTA_WPARAM(Msg.WParam);
+    if (FVertScrollBar->Visible() && !FHorzScrollBar->IsFocused()) {
+        FVertScrollBar->DoMouseWheel(delta);
+        return true;
+    }
+    if (FHorzScrollBar->Visible()) {
+        FHorzScrollBar->DoMouseWheel(delta);
+        return true;
+    }
+    return false;
+}
+
+void TVynUIScrollParentControl::WMMouseWheel(TMessage& Message) {
+    if (!DoWithMouseWhell(Message)) TVynUIParentControl::WMMouseWheel(Message);
+    Message.Result = 1;
+    // Scrolling under an open popup closes it, as a press would.
+    if (FDDForm && FDDForm->PopupHandle()) FDDForm->CtrlMouseDown(this);
+}
+
+void TVynUIScrollParentControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    if (FVertScrollBar->Visible() && FVertScrollBar->MouseDown(Button, Shift, X, Y)) return;
+    if (FHorzScrollBar->Visible() && FHorzScrollBar->MouseDown(Button, Shift, X, Y)) return;
+    TVynUIParentControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TVynUIScrollParentControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    if (FVertScrollBar->Visible() && FVertScrollBar->MouseUp(Button, Shift, X, Y)) return;
+    if (FHorzScrollBar->Visible() && FHorzScrollBar->MouseUp(Button, Shift, X, Y)) return;
+    TVynUIParentControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TVynUIScrollParentControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+    if (FVertScrollBar->Visible() && FVertScrollBar->MouseMove(Shift, X, Y)) {
+        // Straight from one bar into the other: the first one's hover must not linger.
+        if (FHorzScrollBar->MouseLeave()) HorzBarChanged();
+        return;
+    }
+    if (FHorzScrollBar->Visible() && FHorzScrollBar->MouseMove(Shift, X, Y)) return;
+    TVynUIParentControl::MouseMove(Shift, X, Y);
+}
+
+void TVynUIScrollParentControl::CMMouseLeave(TMessage& Message) {
+    TVynUIParentControl::CMMouseLeave(Message);
+    bool v = FVertScrollBar->MouseLeave();
+    bool h = FHorzScrollBar->MouseLeave();
+    if (v || h) UpdateControlCanvas();
+}
+
+void TVynUIScrollParentControl::KeyDown(Word& Key, TShiftState Shift) {
+    if (FVertScrollBar->Visible() && !FHorzScrollBar->IsFocused())
+        FVertScrollBar->DoKeyDown(Key);
+    else if (FHorzScrollBar->Visible())
+        FHorzScrollBar->DoKeyDown(Key);
+    TVynUIParentControl::KeyDown(Key, Shift);
+}
