@@ -69,9 +69,7 @@ void TVynScrollSkinSet::Assign(TPersistent* Source) {
 
 // ---- TVynScrollSetting --------------------------------------------------------------------------
 
-template <class V> void TVynScrollSetting::Store(V& Field, V Value) {
-    if (Field == Value) return;
-    Field = Value;
+void TVynScrollSetting::Changed() {
     if (FOwner) FOwner->UpdateControlCanvas();
 }
 

@@ -83,7 +83,12 @@ public:
     void Assign(TPersistent* Source) override;
 
 private:
-    template <class V> void Store(V& Field, V Value);
+    template <class V> void Store(V& Field, V Value) {
+        if (Field == Value) return;
+        Field = Value;
+        Changed();
+    }
+    void Changed();
 
     TVynUIScrollParentControl* FOwner;
     bool FShowButton = false;

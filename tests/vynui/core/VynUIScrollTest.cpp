@@ -1,0 +1,644 @@
+#include "support/VynScrollTestSupport.h"
+
+#include "vynui/core/VynUIUtils.h"
+#include "vynui/skin/VynSkinManager.h"
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+using TBarStep = std::function<void(TVynVirtualScroll&)>;
+
+TEST_F(ScrollTest, ValuesAreLimitedNeverRejected) {
+    struct Case {
+        const char* Name;
+        std::vector<TBarStep> Steps;
+        Integer Min, Max, PageSize, Position;
+    } cases[] = {
+        {"position above the last page",
+         {[](auto& B) { B.SetPageSize(20); }, [](auto& B) { B.SetPosition(200); }},
+         0,
+         100,
+         20,
+         81},
+        {"position below min",
+         {[](auto& B) { B.SetPageSize(20); }, [](auto& B) { B.SetPosition(-5); }},
+         0,
+         100,
+         20,
+         0},
+        {"negative page ignored",
+         {[](auto& B) { B.SetPageSize(20); }, [](auto& B) { B.SetPageSize(-3); }},
+         0,
+         100,
+         20,
+         0},
+        {"page limited to the range", {[](auto& B) { B.SetPageSize(500); }}, 0, 100, 101, 0},
+        {"min raises the position", {[](auto& B) { B.SetMin(30); }}, 30, 100, 1, 30},
+        {"min at most max, page shrinks",
+         {[](auto& B) { B.SetPageSize(20); }, [](auto& B) { B.SetMin(150); }},
+         100,
+         100,
+         1,
+         100},
+        {"max at least min", {[](auto& B) { B.SetMin(40); }, [](auto& B) { B.SetMax(10); }}, 40, 40, 1, 40},
+        {"lower max pulls the position back",
+         {[](auto& B) { B.SetPageSize(20); }, [](auto& B) { B.SetPosition(81); },
+          [](auto& B) { B.SetMax(50); }},
+         0,
+         50,
+         20,
+         31},
+        {"larger page pulls the position back",
+         {[](auto& B) { B.SetPageSize(20); }, [](auto& B) { B.SetPosition(81); },
+          [](auto& B) { B.SetPageSize(60); }},
+         0,
+         100,
+         60,
+         41},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TVynVirtualScroll bar(C, skVer);
+        for (const TBarStep& s : k.Steps)
+            s(bar);
+        EXPECT_EQ(bar.Min(), k.Min);
+        EXPECT_EQ(bar.Max(), k.Max);
+        EXPECT_EQ(bar.PageSize(), k.PageSize);
+        EXPECT_EQ(bar.Position(), k.Position);
+    }
+    TVynVirtualScroll bar(C, skVer);
+    bar.SetPageSize(20);
+    EXPECT_EQ(bar.MaxPos(), 81);
+    bar.GotoLast();
+    EXPECT_TRUE(bar.PosLast());
+    EXPECT_TRUE(bar.ScrollValid());
+}
+
+TEST_F(ScrollTest, ChangeEventsOfTheBarsOrientationMayReplaceTheSteps) {
+    C->OnVertScrollGetLargeChange = [](TObject*, Integer& V) { V *= 2; };
+    C->OnHorzScrollGetSmallChange = [](TObject*, Integer& V) { V = 99; };
+    Vert()->SetLargeChange(7);
+    Vert()->SetSmallChange(3);
+    C->HorzScrollBar()->SetSmallChange(4);
+    EXPECT_EQ(Vert()->LargeChange(), 14);
+    EXPECT_EQ(Vert()->SmallChange(), 3);
+    EXPECT_EQ(C->HorzScrollBar()->SmallChange(), 99);
+}
+
+TEST_F(ScrollTest, RangeUpdateShowsABarOnlyWhenThePageIsSmallerThanTheRange) {
+    struct Case {
+        Integer Max;
+        TVynScrollBars Bars;
+        bool Visible;
+    } cases[] = {
+        {100, VSsBoth, false}, // page 100 of a 0..100 range
+        {101, VSsBoth, true},  {999, VSsVert, true}, {999, VSsHorz, false}, {999, VSsNone, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Max << " " << int(k.Bars));
+        C->SetScrollBars(k.Bars);
+        Vert()->SetMax(k.Max);
+        C->DoUpdateScroll();
+        EXPECT_EQ(Vert()->PageSize(), 100);
+        EXPECT_EQ(Vert()->Visible(), k.Visible);
+    }
+    C->SetScrollBars(VSsBoth);
+    C->Padding().SetBounds(0, 4, 6, 2);
+    C->DoUpdateScroll();
+    EXPECT_EQ(Vert()->BoundRect(), Bounds(50 - 10 - 6, 4, 10, 102 - 4 - 2));
+    // The horizontal bar leaves the vertical one its width.
+    EXPECT_EQ(C->HorzScrollBar()->BoundRect(), Bounds(1, 102 - 10 - 2, 50 - 1 - 6 - 10, 10));
+    EXPECT_EQ(C->GetNcClip(), Rect(0, 4, 50 - 6 - 10, 102 - 2 - 10));
+}
+
+TEST_F(ScrollTest, SliderLengthAndStartFollowPageAndPosition) {
+    struct Case {
+        Integer Max, PageSize, Position, Track;
+        Integer Length, Start; // start relative to the track
+    } cases[] = {
+        {999, 1, 0, 100, 17 * 3 / 2, 0}, // never shorter than one and a half thumbs
+        {999, 0, 0, 100, 17, 0},         // no page: one thumb
+        {999, 1, 0, 20, 0, 0},           // no room for the slider
+        {99, 20, 0, 200, 40, 0},         // at Min
+        {99, 20, 40, 200, 40, 80},       // middle
+        {99, 20, 80, 200, 40, 160},      // at MaxPos: flush with the track end
+        {99, 50, 25, 101, 50, 26},       // 50.5 -> 50 and 25.5 -> 26: halves to even
+        {99, 100, 0, 200, 0, 0},         // page covers everything
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Max << " " << k.PageSize << " " << k.Position << " " << k.Track);
+        TVynVirtualScroll bar(C, skVer);
+        bar.SetMax(k.Max);
+        bar.SetPageSize(k.PageSize);
+        bar.SetPosition(k.Position);
+        Integer len = bar.SliderLength(k.Track);
+        EXPECT_EQ(len, k.Length);
+        EXPECT_EQ(bar.SliderStart(7, k.Track, len) - 7, k.Start);
+    }
+}
+
+TEST_F(ScrollTest, CoordinatesMapToPositions) {
+    struct Case {
+        Integer PageSize, Coord, Position;
+    } cases[] = {
+        {20, -30, 0},  // before the track
+        {20, 500, 80}, // past the track end: MaxPos
+        {20, 87, 40},  // half of the free 160 pixels
+        {100, 87, 0},  // nothing to scroll
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Coord);
+        TVynVirtualScroll bar(C, skVer);
+        bar.SetMax(99);
+        bar.SetPageSize(k.PageSize);
+        EXPECT_EQ(bar.PositionOfCoord(k.Coord, 7, 200, 40), k.Position);
+    }
+}
+
+TEST_F(ScrollTest, ButtonsAndTrackAreLaidOutPerSetting) {
+    struct Case {
+        const char* Name;
+        TVynUIScrollkind Kind;
+        bool Buttons, Join, FL;
+        Integer Offset;
+        TRect Back, LT, RB, FLLT, FLRB; // relative to the bar; bars are 10 thick, 200 long
+    } cases[] = {
+        {"plain", skVer, false, false, false, 0, {0, 0, 10, 200}, {}, {}, {}, {}},
+        {"buttons",
+         skVer,
+         true,
+         false,
+         false,
+         0,
+         {0, 10, 10, 190},
+         {0, 0, 10, 10},
+         {0, 190, 10, 200},
+         {},
+         {}},
+        {"buttons overlap",
+         skVer,
+         true,
+         false,
+         false,
+         2,
+         {0, 8, 10, 192},
+         {0, 0, 10, 10},
+         {0, 190, 10, 200},
+         {},
+         {}},
+        {"joined",
+         skVer,
+         true,
+         true,
+         false,
+         0,
+         {0, 0, 10, 180},
+         {0, 180, 10, 190},
+         {0, 190, 10, 200},
+         {},
+         {}},
+        {"buttons and ends",
+         skVer,
+         true,
+         false,
+         true,
+         0,
+         {0, 10, 10, 170},
+         {0, 0, 10, 10},
+         {0, 170, 10, 180},
+         {0, 180, 10, 190},
+         {0, 190, 10, 200}},
+        {"ends only",
+         skVer,
+         false,
+         false,
+         true,
+         2,
+         {0, 0, 10, 182},
+         {},
+         {},
+         {0, 180, 10, 190},
+         {0, 190, 10, 200}},
+        {"horizontal buttons and ends",
+         skHor,
+         true,
+         false,
+         true,
+         0,
+         {30, 0, 190, 10},
+         {20, 0, 30, 10},
+         {190, 0, 200, 10},
+         {0, 0, 10, 10},
+         {10, 0, 20, 10}},
+        {"horizontal joined with ends",
+         skHor,
+         true,
+         true,
+         true,
+         0,
+         {20, 0, 180, 10},
+         {180, 0, 190, 10},
+         {190, 0, 200, 10},
+         {0, 0, 10, 10},
+         {10, 0, 20, 10}},
+        {"horizontal ends only",
+         skHor,
+         false,
+         false,
+         true,
+         2,
+         {18, 0, 200, 10},
+         {},
+         {},
+         {0, 0, 10, 10},
+         {10, 0, 20, 10}},
+    };
+    auto at = [](TRect R, const TPoint& P) {
+        if (!R.IsEmpty()) OffsetRect(R, P.X, P.Y);
+        return R;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TVynVirtualScroll bar(C, k.Kind);
+        const TPoint o{5, 3};
+        bar.SetLeft(o.X);
+        bar.SetTop(o.Y);
+        bar.SetWidth(k.Kind == skVer ? 10 : 200);
+        bar.SetHeight(k.Kind == skVer ? 200 : 10);
+        bar.Setting()->SetShowButton(k.Buttons);
+        bar.Setting()->SetButtonjoin(k.Join);
+        bar.Setting()->SetShowFLButton(k.FL);
+        bar.Setting()->SetBtnOffset(k.Offset);
+        bar.CalcLayout();
+        EXPECT_EQ(bar.BackRect(), at(k.Back, o));
+        if (k.Buttons) {
+            EXPECT_EQ(bar.BtnLTRect(), at(k.LT, o));
+            EXPECT_EQ(bar.BtnRBRect(), at(k.RB, o));
+        }
+        if (k.FL) {
+            EXPECT_EQ(bar.BtnFLLTRect(), at(k.FLLT, o));
+            EXPECT_EQ(bar.BtnFLRBRect(), at(k.FLRB, o));
+        }
+    }
+}
+
+TEST_F(ScrollTest, ScrollingTheVerticalBarShiftsTheContentAndFiresOnce) {
+    std::vector<std::pair<TObject*, Integer>> fired;
+    C->OnScroll = [&](TObject* S, Integer& P) { fired.push_back({S, P}); };
+    Vert()->SetPosition(30);
+    EXPECT_EQ(C->ScrollY(), -30);
+    EXPECT_EQ(C->ScrollX(), 0);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0].first, Vert());
+    EXPECT_EQ(fired[0].second, 30);
+    C->HorzScrollBar()->SetPosition(12);
+    EXPECT_EQ(C->ScrollX(), -12);
+    EXPECT_EQ(fired.back().first, C->HorzScrollBar());
+}
+
+TEST_F(ScrollTest, ClickInTheTrackPagesAtOnceThenRepeatsAfterTheKeyboardDelay) {
+    int scrolls = 0;
+    C->OnScroll = [&](TObject*, Integer&) { ++scrolls; };
+    Vert()->SetPosition(900); // slider at the bottom, y 76..100
+    scrolls = 0;
+    Press(BarX, 10);
+    EXPECT_TRUE(Vert()->MouseDownLTArea());
+    EXPECT_TRUE(Vert()->IsScrollIng());
+    EXPECT_EQ(Vert()->Position(), 800);
+    struct TStep {
+        UInt64 Advance;
+        Integer Position;
+    } steps[] = {
+        {399, 800}, {1, 700}, // (1 x 200 + 200) ms
+        {13, 700},  {1, 600}, // then every [1000 / (32 x 2.3)] = 14 ms
+        {14, 500},
+    };
+    for (const TStep& s : steps) {
+        Step(s.Advance);
+        EXPECT_EQ(Vert()->Position(), s.Position);
+    }
+    EXPECT_EQ(scrolls, 4);
+    Release(BarX, 10);
+    EXPECT_FALSE(Vert()->MouseDownLTArea());
+    EXPECT_FALSE(Vert()->IsScrollIng());
+    Step(1000);
+    EXPECT_EQ(Vert()->Position(), 500);
+    EXPECT_EQ(C->BaseDowns, 0); // the bar took the press
+}
+
+TEST_F(ScrollTest, HeldTrackStopsWhenTheSliderReachesTheMouse) {
+    Vert()->SetPosition(900);
+    Press(BarX, 10);
+    Step(400);
+    for (int i = 0; i < 20; ++i)
+        Step(14);
+    // The slider (25 high) starts at 1 + [75 x 100 / 900] = 9 and covers y 10.
+    EXPECT_EQ(Vert()->Position(), 100);
+    EXPECT_TRUE(Vert()->MouseDownLTArea());
+    EXPECT_FALSE(Vert()->MouseOnLTArea());
+    Release(BarX, 10);
+}
+
+TEST_F(ScrollTest, AFailingStepStopsTheRepeat) {
+    Vert()->SetPosition(900);
+    int calls = 0;
+    C->OnScroll = [&](TObject*, Integer&) {
+        if (++calls == 2) throw std::runtime_error("step");
+    };
+    Press(BarX, 10);
+    Step(400); // the second step throws
+    for (int i = 0; i < 5; ++i)
+        Step(14);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Vert()->Position(), 800);
+    Release(BarX, 10);
+}
+
+TEST_F(ScrollTest, PressingEachPartScrollsByItsRule) {
+    struct Case {
+        const char* Name;
+        Integer Y;
+        Integer AtPress, AtRelease;
+    } cases[] = {
+        // Ten pixels each: up 1..10, track 11..70, down 71..80, first 81..90, last 91..100; from
+        // 500 the slider lies at 30..54.
+        {"step up", 5, 490, 490},
+        {"step down", 75, 510, 510},
+        {"first on release", 85, 500, 0},
+        {"last on release", 95, 500, 900},
+        {"track after the slider", 65, 600, 600},
+    };
+    Vert()->Setting()->SetShowButton(true);
+    Vert()->Setting()->SetShowFLButton(true);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        Vert()->SetPosition(500);
+        Press(BarX, k.Y);
+        EXPECT_EQ(Vert()->Position(), k.AtPress);
+        EXPECT_TRUE(Vert()->IsFocused());
+        Release(BarX, k.Y);
+        EXPECT_EQ(Vert()->Position(), k.AtRelease);
+        EXPECT_FALSE(Vert()->IsScrollIng());
+        EXPECT_FALSE(Vert()->MouseCapture());
+    }
+}
+
+TEST_F(ScrollTest, DraggingTheSliderFollowsTheMouseAndClampsToTheEnds) {
+    Vert()->SetPosition(450); // slider starts at 1 + [75 x 450 / 900] = 1 + [37.5] = 39
+    Press(BarX, 40);
+    ASSERT_TRUE(Vert()->MouseDownSlider());
+    // The slider start follows the mouse; the position is [900 x (start - 1) / 75].
+    struct TMoveCase {
+        Integer Y, Position;
+    } moves[] = {
+        {-50, 0},   // above the control
+        {500, 900}, // far below
+        {40, 456},  // back at the grab point: start 39
+        {42, 480},  // start 41
+    };
+    for (const TMoveCase& m : moves) {
+        SCOPED_TRACE(m.Y);
+        Move(BarX + 30, m.Y, true); // even off the bar sideways
+        EXPECT_EQ(Vert()->Position(), m.Position);
+        EXPECT_EQ(C->ScrollY(), -m.Position);
+    }
+    Release(BarX + 30, 42);
+    Move(BarX, 0, true);
+    EXPECT_EQ(Vert()->Position(), 480); // no drag after the release
+}
+
+TEST_F(ScrollTest, PressesOutsideTheBarsReachTheControl) {
+    Press(10, 10);
+    EXPECT_EQ(C->BaseDowns, 1);
+    EXPECT_TRUE(C->IsMouseDown());
+    EXPECT_EQ(Frame->MouseDowns, std::vector<TControl*>{C});
+    Release(10, 10);
+    Press(BarX, 50);
+    EXPECT_EQ(C->BaseDowns, 1);
+    EXPECT_EQ(Frame->MouseDowns.size(), 1u);
+    Release(BarX, 50);
+}
+
+TEST_F(ScrollTest, HoverAndPressStatesShowInTheBarsColours) {
+    const TColor32 Face = VynColor32(clBtnFace), Hot = VynColor32(TColor(0x00F0CAA6));
+    struct Part {
+        const char* Name;
+        Integer Y;
+        bool (TVynVirtualScroll::*Over)() const;
+        bool (TVynVirtualScroll::*Down)() const;
+        bool Slider;
+    } parts[] = {
+        {"slider", 30, &TVynVirtualScroll::MouseOnSlider, &TVynVirtualScroll::MouseDownSlider, true},
+        {"up button", 5, &TVynVirtualScroll::MouseOnBtnLT, &TVynVirtualScroll::MouseDownBtnLT, false},
+        {"down button", 95, &TVynVirtualScroll::MouseOnBtnRB, &TVynVirtualScroll::MouseDownBtnRB, false},
+    };
+    Vert()->Setting()->SetShowButton(true);
+    for (bool withManager : {false, true}) {
+        std::unique_ptr<TVynColorManager> cm;
+        if (withManager) {
+            cm = std::make_unique<TVynColorManager>(nullptr);
+            cm->Btn()->SetNormal(TColor(0x00000011));
+            cm->Btn()->SetOver(TColor(0x00000022));
+            cm->Btn()->SetDown(TColor(0x00000033));
+            cm->Slider()->SetNormal(TColor(0x00001100));
+            cm->Slider()->SetOver(TColor(0x00002200));
+            cm->Slider()->SetDown(TColor(0x00003300));
+            Frame->SetColorManaer(cm.get());
+        } else {
+            ASSERT_EQ(DefaultColorManager(), nullptr);
+        }
+        for (const Part& p : parts) {
+            SCOPED_TRACE(testing::Message() << p.Name << (withManager ? " with manager" : " without"));
+            Vert()->SetPosition(p.Slider ? 300 : 450); // from 300 the slider lies at 29..53
+            auto expect = [&](TColor Btn, TColor Sl, TColor32 Fixed) {
+                return withManager ? VynColor32(p.Slider ? Sl : Btn) : Fixed;
+            };
+            Move(0, 0);
+            EXPECT_FALSE((Vert()->*p.Over)());
+            EXPECT_EQ(Pixel(BarX - 4, p.Y) | 0xFF000000, expect(TColor(0x11), TColor(0x1100), Face));
+            Move(BarX, p.Y);
+            EXPECT_TRUE((Vert()->*p.Over)());
+            EXPECT_TRUE(Vert()->MouseCapture());
+            EXPECT_EQ(Pixel(BarX - 4, p.Y) | 0xFF000000, expect(TColor(0x22), TColor(0x2200), Hot));
+            C->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(BarX, p.Y));
+            EXPECT_TRUE((Vert()->*p.Down)());
+            EXPECT_EQ(Pixel(BarX - 4, p.Y) | 0xFF000000, expect(TColor(0x33), TColor(0x3300), Hot));
+            Release(BarX, p.Y);
+            EXPECT_FALSE((Vert()->*p.Down)());
+        }
+        Frame->SetColorManaer(nullptr);
+    }
+}
+
+TEST_F(ScrollTest, LeavingTheControlClearsTheHover) {
+    Move(BarX, 50);
+    ASSERT_TRUE(Vert()->MouseOnLTArea() || Vert()->MouseOnSlider() || Vert()->MouseOnRBArea());
+    C->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(Vert()->MouseOnLTArea() || Vert()->MouseOnSlider() || Vert()->MouseOnRBArea());
+}
+
+TEST_F(ScrollTest, WheelMovesByLargeChangeOrByTheDelta) {
+    struct Case {
+        Integer LargeChange, Delta, From, To;
+    } cases[] = {
+        {147, 120, 500, 353}, {147, -120, 500, 647}, {0, 120, 500, 380},
+        {0, -240, 500, 740},  {147, 120, 100, 0},    {147, -120, 850, 900},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.LargeChange << " " << k.Delta << " " << k.From);
+        Vert()->SetLargeChange(k.LargeChange);
+        Vert()->SetPosition(k.From);
+        LRESULT r = C->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, Word(k.Delta)), MAKELPARAM(20, 20));
+        EXPECT_EQ(r, 1);
+        EXPECT_EQ(Vert()->Position(), k.To);
+        EXPECT_EQ(C->ScrollY(), -k.To);
+    }
+    EXPECT_TRUE(Frame->MouseDowns.empty());
+    Frame->Popup = reinterpret_cast<HWND>(1); // an open popup is closed by the wheel
+    C->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(20, 20));
+    EXPECT_EQ(Frame->MouseDowns, std::vector<TControl*>{C});
+    Frame->Popup = nullptr;
+}
+
+TEST_F(ScrollTest, WheelAndKeysGoToTheFocusedHorizontalBar) {
+    TVynVirtualScroll* h = C->HorzScrollBar();
+    ASSERT_TRUE(h->Visible());
+    h->SetLargeChange(5);
+    Press(30, 95); // the horizontal track, right of its slider (1..25)
+    Release(30, 95);
+    ASSERT_TRUE(h->IsFocused());
+    Integer hp = h->Position();
+    C->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, Word(-120)), MAKELPARAM(20, 20));
+    EXPECT_EQ(h->Position(), hp + 5);
+    C->Perform(WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(h->Position(), hp + 10);
+    EXPECT_EQ(Vert()->Position(), 0);
+    // A press on the vertical bar takes the focus back.
+    Press(BarX, 50);
+    Release(BarX, 50);
+    EXPECT_FALSE(h->IsFocused());
+    Vert()->SetPosition(0);
+    C->Perform(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(Vert()->Position(), 10);
+}
+
+TEST_F(ScrollTest, KeysStepThePosition) {
+    struct Case {
+        Word Key;
+        Integer PageSize, To;
+    } cases[] = {
+        {VK_PRIOR, 100, 400}, {VK_PRIOR, 0, 490},   {VK_NEXT, 100, 600}, {VK_NEXT, 0, 510},
+        {VK_HOME, 100, 0},    {VK_END, 100, 900},   {VK_UP, 100, 490},   {VK_LEFT, 100, 490},
+        {VK_DOWN, 100, 510},  {VK_RIGHT, 100, 510}, {'A', 100, 500},
+    };
+    int scrolls = 0;
+    C->OnScroll = [&](TObject*, Integer&) { ++scrolls; };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Key << " " << k.PageSize);
+        Vert()->SetPageSize(k.PageSize);
+        Vert()->SetPosition(500);
+        scrolls = 0;
+        C->Perform(WM_KEYDOWN, k.Key, 0);
+        EXPECT_EQ(Vert()->Position(), k.To);
+        EXPECT_EQ(scrolls, k.To == 500 ? 0 : 1);
+    }
+}
+
+TEST_F(ScrollTest, BarsAreDrawnWithTheirAlphaAndInDirectModeAtTheControlsPlace) {
+    Vert()->SetPosition(0); // slider y 1..25
+    Vert()->SetColor(TColor(0x00123456));
+    Byte asked = 0;
+    C->OnVertScrollGetAlpha = [&](TObject*, Byte& A) {
+        asked = A;
+        A = 0;
+    };
+    // A bar drawn at alpha 0 leaves the control's white background.
+    EXPECT_EQ(Pixel(BarX, 10), 0xFFFFFFFF);
+    EXPECT_EQ(asked, 255);
+    C->OnVertScrollGetAlpha = nullptr;
+    EXPECT_EQ(Pixel(BarX, 10), VynColor32(clBtnFace));
+
+    TBitmap32 dst(200, 150);
+    dst.Clear(0xFF000000);
+    C->SetVirtualDraw(true);
+    C->DrawDirectControl(&dst, Bounds(60, 30, 50, 102), Bounds(60, 30, 50, 102));
+    C->SetVirtualDraw(false);
+    EXPECT_EQ(dst.Pixel(60 + BarX, 30 + 10), VynColor32(clBtnFace));
+    EXPECT_EQ(dst.Pixel(60 + BarX, 30 + 60), VynColor32(TColor(0x00123456))); // the track
+
+    C->SetScrollBars(VSsNone);
+    EXPECT_EQ(Pixel(BarX, 10), 0xFFFFFFFF);
+}
+
+TEST_F(ScrollTest, ImposedColoursWinOverTheManager) {
+    TVynScrollColors k;
+    k.Normal = TColor(0x00010203);
+    k.Track = TColor(0x00040506);
+    C->Colors = k;
+    Vert()->SetPosition(0);
+    EXPECT_EQ(Pixel(BarX, 10), VynColor32(k.Normal));
+    EXPECT_EQ(Pixel(BarX, 60), VynColor32(k.Track));
+}
+
+TEST_F(ScrollTest, BorderColourFollowsFocusAndEnabledState) {
+    EXPECT_EQ(C->GetBorderColor(), clBlack); // no manager
+    TVynColorManager cm(nullptr);
+    Frame->SetColorManaer(&cm);
+    EXPECT_EQ(C->GetBorderColor(), cm.Border()->Normal());
+    C->SetFocus();
+    ASSERT_TRUE(C->Focused());
+    EXPECT_EQ(C->GetBorderColor(), cm.Border()->Active());
+    C->SetEnabled(false);
+    EXPECT_EQ(C->GetBorderColor(), cm.Border()->Disable());
+    Frame->SetColorManaer(nullptr);
+}
+
+// Skin pictures: each part's cell follows its state.
+TEST_F(ScrollTest, SkinCellsFollowThePartsState) {
+    TVynSkinManager sm(nullptr);
+    auto addItem = [&](Byte Cells, Integer W, Integer H) {
+        TVynSkinItem* it = sm.AddSkinItem();
+        it->SetStateCount(Cells);
+        it->SetDefWidth(Cardinal(W));
+        it->SetDefHeight(Cardinal(H));
+        TBitmap32 pic(W * Cells, H);
+        pic.Clear(0xFF808080);
+        it->SetBmp(&pic);
+        return it->Index();
+    };
+    Frame->SetSkinManager(&sm);
+    Vert()->SkinSet()->SetSlider(addItem(3, 6, 20));
+    Vert()->SkinSet()->SetBtnLT(addItem(4, 10, 10));
+    Vert()->Setting()->SetShowButton(true);
+    Vert()->SetPosition(0);
+    std::vector<std::pair<TRect, TRect>> pieces;
+    VynSkinPieceHook = [&](const TRect& D, const TRect& S) { pieces.push_back({D, S}); };
+    // Which source cell went to the piece drawn at DstTop.
+    auto cellAt = [&](Integer DstTop, Integer CellWidth) {
+        pieces.clear();
+        C->UpdateControlCanvas();
+        PumpUi();
+        for (auto& [d, s] : pieces)
+            if (d.Top == DstTop) return s.Left / CellWidth;
+        return -1;
+    };
+    EXPECT_EQ(cellAt(1, 10), 0); // up button at rest
+    Move(BarX, 5);
+    EXPECT_EQ(cellAt(1, 10), 1);
+    C->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(BarX, 5));
+    EXPECT_EQ(cellAt(1, 10), 2);
+    Release(BarX, 5);
+    Vert()->SetPosition(0);
+    Move(BarX, Vert()->SliderRect().Top + 2);
+    EXPECT_EQ(cellAt(Vert()->SliderRect().Top, 6), 1);
+    EXPECT_EQ(Vert()->SliderRect().Left, 39 + 2); // a narrower slider item sits in the middle
+    EXPECT_EQ(Vert()->SliderRect().Width(), 6);
+    C->SetEnabled(false);
+    EXPECT_EQ(cellAt(1, 10), 3); // four cells: the disabled one
+    VynSkinPieceHook = nullptr;
+    Frame->SetSkinManager(nullptr);
+}
+
+} // namespace
