@@ -642,3 +642,89 @@ TEST_F(ScrollTest, SkinCellsFollowThePartsState) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScrollTest, ClipForContentLeavesOutTheVisibleBars) {
+    struct Case {
+        TRect LastClip; // of the last direct drawing; empty: the work rectangle
+        TRect Expected;
+    } cases[] = {
+        {{}, {10, 10, 50, 102}},                // bars at x 49..58 and y 101..110 of the form
+        {{10, 10, 55, 106}, {10, 10, 49, 101}}, // only part of each bar is inside
+    };
+    for (const Case& k : cases) {
+        if (!k.LastClip.IsEmpty()) {
+            TBitmap32 dst(200, 150);
+            C->SetVirtualDraw(true);
+            C->DrawDirectControl(&dst, C->BoundsRect(), k.LastClip);
+            C->SetVirtualDraw(false);
+        }
+        EXPECT_EQ(C->GetScrollCurClip(), k.Expected);
+    }
+    EXPECT_TRUE(C->HasHortScrollBar());
+    C->SetScrollBars(VSsVert);
+    EXPECT_FALSE(C->HasHortScrollBar());
+}
+
+TEST_F(ScrollTest, TrackColourFollowsTheControlsState) {
+    struct Case {
+        const char* Name;
+        bool Disabled, Transparent;
+        TColor32 Track;
+    } cases[] = {
+        {"normal", false, false, VynColor32(TColor(0x00123456))},
+        {"disabled", true, false, VynColor32(TColor(0x00F2F2F2))},
+        {"transparent", false, true, 0xFFFFFFFF}, // the control's own background
+    };
+    Vert()->SetColor(TColor(0x00123456));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        C->SetEnabled(!k.Disabled);
+        Vert()->SetTransparent(k.Transparent);
+        EXPECT_EQ(Pixel(BarX, 60), k.Track);
+    }
+}
+
+TEST_F(ScrollTest, AutoHiddenBarShowsOnlyUnderTheMouse) {
+    Vert()->SetAutoHide(true);
+    C->SetMouseMoveChange(false);
+    Vert()->SetAutoHide(false);
+    Vert()->SetAutoHide(true);
+    EXPECT_TRUE(C->MouseMoveChange());
+    EXPECT_EQ(Pixel(BarX, 10), 0xFFFFFFFF);
+    C->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_EQ(Pixel(BarX, 10), VynColor32(clBtnFace));
+}
+
+TEST_F(ScrollTest, GripLinesCrossTheMiddleOfTheSlider) {
+    Vert()->Setting()->SetShowCenter(true);
+    Vert()->SetPosition(0); // slider y 1..25, middle 13
+    const TColor32 face = VynColor32(clBtnFace);
+    EXPECT_NE(Pixel(BarX, 13), face);
+    EXPECT_NE(Pixel(BarX, 9), face);
+    EXPECT_NE(Pixel(BarX, 17), face);
+    EXPECT_EQ(Pixel(BarX, 11), face);
+    EXPECT_EQ(Pixel(BarX, 21), face);
+}
+
+TEST_F(ScrollTest, DesignSizesScaleAboveOneHundredPercent) {
+    C->SetDfactor(2.0);
+    Vert()->Setting()->SetSliderRound(3);
+    EXPECT_EQ(Vert()->Setting()->SliderRound(), 6.0);
+    TVynSkinManager sm(nullptr);
+    TVynSkinItem* it = sm.AddSkinItem();
+    it->SetDefWidth(7);
+    it->SetDefHeight(9);
+    TBitmap32 pic(7, 9);
+    it->SetBmp(&pic);
+    Frame->SetSkinManager(&sm);
+    Vert()->SkinSet()->SetBtnLT(it->Index());
+    Vert()->Setting()->SetShowButton(true);
+    Vert()->CalcLayout();
+    EXPECT_EQ(Vert()->BtnLTRect().Height(), 18);
+    EXPECT_EQ(Vert()->BackRect().Top, 1 + 18);
+    Frame->SetSkinManager(nullptr);
+}
+
+} // namespace
