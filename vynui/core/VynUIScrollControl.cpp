@@ -550,10 +550,15 @@ void TVynVirtualScroll::DrawSkin(TBitmap32* Dst, const TPoint& At, Byte Alpha) {
     // Skin pictures carry their own alpha; the control's opacity goes through the master alpha.
     auto withAlpha = [&](TVynSkinItem* It, auto&& Paint) {
         TBitmap32* bmp = It->GetBmp();
+        const TRect src = It->GetDPIRect(); // read once: a one-shot source rectangle is used up
         Byte old = bmp->MasterAlpha();
         bmp->SetMasterAlpha(VynMulDiv255(old, Alpha));
-        Paint(bmp, It->GetDPIRect(),
-              std::max<Integer>(1, It->GetDPIRect().Width() / std::max<Integer>(1, It->StateCount())));
+        try {
+            Paint(bmp, src, std::max<Integer>(1, src.Width() / std::max<Integer>(1, It->StateCount())));
+        } catch (...) {
+            bmp->SetMasterAlpha(old);
+            throw;
+        }
         bmp->SetMasterAlpha(old);
     };
     auto cell = [&](TVynSkinItem* It, Integer Cell, const TRect& R) {
