@@ -1,6 +1,7 @@
 #include "vynui/core/VynUICoreControls.h"
 
 #include "platform/ui/WinUser.h"
+#include "vynui/core/VynUIScrollControl.h"
 #include "vynui/core/VynUIUtils.h"
 #include "vynui/skin/VynColorManager.h"
 #include "vynui/skin/VynSkinManager.h"
@@ -349,7 +350,7 @@ struct TVynControlOps {
     // belongs to the parent: the control's hidden part must not take clicks.
     template <class C> static bool PassBeyondClip(C* Self, TMessage& Message) {
         if (!IsMouseMessage(Message.Msg) || Self->FCurClip.IsEmpty()) return false;
-        auto* p = dynamic_cast<TVynUIParentControl*>(Self->Parent()); // TEMP-SCROLL
+        auto* p = dynamic_cast<TVynUIScrollParentControl*>(Self->Parent());
         if (!p) return false;
         TPoint pt = LParamToPoint(Message.LParam);
         if (pt.X <= Self->FCurClip.Width() && pt.Y <= Self->FCurClip.Height()) return false;

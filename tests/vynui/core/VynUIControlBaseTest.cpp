@@ -1,6 +1,7 @@
 #include "support/VynCoreTestSupport.h"
 
 #include "platform/ui/Forms.h"
+#include "vynui/core/VynUIScrollControl.h"
 #include "vynui/skin/VynColorManager.h"
 #include "vynui/skin/VynSkinManager.h"
 
@@ -674,6 +675,60 @@ TEST_F(ControlBaseTest, WhileDesigningTheDesignColourOrTheSkinFillsTheControl) {
         EXPECT_EQ(c->CopyParentCalls, 0);
         delete c;
     }
+}
+
+} // namespace
+
+namespace {
+
+class TPressLogScroller : public TVynUIScrollParentControl {
+public:
+    using TVynUIScrollParentControl::TVynUIScrollParentControl;
+    std::vector<std::pair<UINT, TPoint>> Got;
+
+protected:
+    void WndProc(TMessage& Message) override {
+        if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONUP || Message.Msg == WM_MOUSEMOVE)
+            Got.emplace_back(Message.Msg, LParamToPoint(Message.LParam));
+        TVynUIScrollParentControl::WndProc(Message);
+    }
+};
+
+TEST_F(ControlBaseTest, MouseBeyondTheShownPartOfAScrolledChildGoesToTheParent) {
+    auto* list = new TPressLogScroller(Form);
+    list->SetDDForm(Frame);
+    list->SetBounds(10, 10, 150, 120);
+    list->SetParent(Form);
+    auto* item = NewControl(list, Bounds(20, 30, 100, 40), false);
+    TBitmap32 back(200, 150);
+    item->GetBackBmp(&back, Bounds(0, 0, 60, 25), true); // only 60 x 25 of the item shows
+    struct Case {
+        UINT Msg;
+        TPoint P;
+        bool ToParent;
+    } cases[] = {
+        {WM_LBUTTONDOWN, {70, 5}, true},   {WM_LBUTTONUP, {70, 5}, true},   {WM_MOUSEMOVE, {5, 30}, true},
+        {WM_LBUTTONDOWN, {59, 24}, false}, {WM_LBUTTONUP, {59, 24}, false},
+    };
+    for (const Case& k : cases) {
+        list->Got.clear();
+        item->Perform(k.Msg, 0, PointToLParam(k.P));
+        if (k.ToParent) {
+            ASSERT_EQ(list->Got.size(), 1u) << k.Msg;
+            EXPECT_EQ(list->Got[0].second, (TPoint{k.P.X + 20, k.P.Y + 30}));
+        } else {
+            EXPECT_TRUE(list->Got.empty()) << k.Msg;
+        }
+        if (k.Msg == WM_LBUTTONDOWN) {
+            EXPECT_EQ(item->IsMouseDown(), !k.ToParent);
+        }
+    }
+    // A control on a plain toolkit parent keeps every press.
+    auto* plain = NewControl(Form, Bounds(10, 10, 50, 50));
+    auto* onPlain = NewControl(plain, Bounds(0, 0, 40, 40), false);
+    onPlain->GetBackBmp(&back, Bounds(0, 0, 10, 10), true);
+    onPlain->Perform(WM_LBUTTONDOWN, 0, PointToLParam({30, 30}));
+    EXPECT_TRUE(onPlain->IsMouseDown());
 }
 
 } // namespace
