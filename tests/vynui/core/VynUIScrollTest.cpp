@@ -3,66 +3,54 @@
 #include "vynui/core/VynUIUtils.h"
 #include "vynui/skin/VynSkinManager.h"
 
-#include <functional>
 #include <stdexcept>
 
 namespace {
 
-using TBarStep = std::function<void(TVynVirtualScroll&)>;
+// One value setter applied to a bar: 'm' Min, 'M' Max, 'p' PageSize, 'P' Position.
+struct TSet {
+    char What;
+    Integer Value;
+};
+
+void Apply(TVynVirtualScroll& B, const TSet& S) {
+    switch (S.What) {
+    case 'm':
+        B.SetMin(S.Value);
+        break;
+    case 'M':
+        B.SetMax(S.Value);
+        break;
+    case 'p':
+        B.SetPageSize(S.Value);
+        break;
+    default:
+        B.SetPosition(S.Value);
+        break;
+    }
+}
 
 TEST_F(ScrollTest, ValuesAreLimitedNeverRejected) {
     struct Case {
         const char* Name;
-        std::vector<TBarStep> Steps;
+        std::vector<TSet> Steps; // on a fresh bar: 0..100, page 1, position 0
         Integer Min, Max, PageSize, Position;
     } cases[] = {
-        {"position above the last page",
-         {[](auto& B) { B.SetPageSize(20); }, [](auto& B) { B.SetPosition(200); }},
-         0,
-         100,
-         20,
-         81},
-        {"position below min",
-         {[](auto& B) { B.SetPageSize(20); }, [](auto& B) { B.SetPosition(-5); }},
-         0,
-         100,
-         20,
-         0},
-        {"negative page ignored",
-         {[](auto& B) { B.SetPageSize(20); }, [](auto& B) { B.SetPageSize(-3); }},
-         0,
-         100,
-         20,
-         0},
-        {"page limited to the range", {[](auto& B) { B.SetPageSize(500); }}, 0, 100, 101, 0},
-        {"min raises the position", {[](auto& B) { B.SetMin(30); }}, 30, 100, 1, 30},
-        {"min at most max, page shrinks",
-         {[](auto& B) { B.SetPageSize(20); }, [](auto& B) { B.SetMin(150); }},
-         100,
-         100,
-         1,
-         100},
-        {"max at least min", {[](auto& B) { B.SetMin(40); }, [](auto& B) { B.SetMax(10); }}, 40, 40, 1, 40},
-        {"lower max pulls the position back",
-         {[](auto& B) { B.SetPageSize(20); }, [](auto& B) { B.SetPosition(81); },
-          [](auto& B) { B.SetMax(50); }},
-         0,
-         50,
-         20,
-         31},
-        {"larger page pulls the position back",
-         {[](auto& B) { B.SetPageSize(20); }, [](auto& B) { B.SetPosition(81); },
-          [](auto& B) { B.SetPageSize(60); }},
-         0,
-         100,
-         60,
-         41},
+        {"position above the last page", {{'p', 20}, {'P', 200}}, 0, 100, 20, 81},
+        {"position below min", {{'p', 20}, {'P', -5}}, 0, 100, 20, 0},
+        {"negative page ignored", {{'p', 20}, {'p', -3}}, 0, 100, 20, 0},
+        {"page limited to the range", {{'p', 500}}, 0, 100, 101, 0},
+        {"min raises the position", {{'m', 30}}, 30, 100, 1, 30},
+        {"min at most max, page shrinks", {{'p', 20}, {'m', 150}}, 100, 100, 1, 100},
+        {"max at least min", {{'m', 40}, {'M', 10}}, 40, 40, 1, 40},
+        {"lower max pulls the position back", {{'p', 20}, {'P', 81}, {'M', 50}}, 0, 50, 20, 31},
+        {"larger page pulls the position back", {{'p', 20}, {'P', 81}, {'p', 60}}, 0, 100, 60, 41},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
         TVynVirtualScroll bar(C, skVer);
-        for (const TBarStep& s : k.Steps)
-            s(bar);
+        for (const TSet& s : k.Steps)
+            Apply(bar, s);
         EXPECT_EQ(bar.Min(), k.Min);
         EXPECT_EQ(bar.Max(), k.Max);
         EXPECT_EQ(bar.PageSize(), k.PageSize);
@@ -158,128 +146,55 @@ TEST_F(ScrollTest, CoordinatesMapToPositions) {
 }
 
 TEST_F(ScrollTest, ButtonsAndTrackAreLaidOutPerSetting) {
+    // Spans along a bar 200 long and 10 thick, from its start; every part spans the thickness.
+    struct Span {
+        Integer From = 0, To = 0;
+    };
     struct Case {
         const char* Name;
         TVynUIScrollkind Kind;
-        bool Buttons, Join, FL;
+        const char* Flags; // B step buttons, J joined, F first/last buttons
         Integer Offset;
-        TRect Back, LT, RB, FLLT, FLRB; // relative to the bar; bars are 10 thick, 200 long
+        Span Back, LT, RB, FLLT, FLRB;
     } cases[] = {
-        {"plain", skVer, false, false, false, 0, {0, 0, 10, 200}, {}, {}, {}, {}},
-        {"buttons",
-         skVer,
-         true,
-         false,
-         false,
-         0,
-         {0, 10, 10, 190},
-         {0, 0, 10, 10},
-         {0, 190, 10, 200},
-         {},
-         {}},
-        {"buttons overlap",
-         skVer,
-         true,
-         false,
-         false,
-         2,
-         {0, 8, 10, 192},
-         {0, 0, 10, 10},
-         {0, 190, 10, 200},
-         {},
-         {}},
-        {"joined",
-         skVer,
-         true,
-         true,
-         false,
-         0,
-         {0, 0, 10, 180},
-         {0, 180, 10, 190},
-         {0, 190, 10, 200},
-         {},
-         {}},
-        {"buttons and ends",
-         skVer,
-         true,
-         false,
-         true,
-         0,
-         {0, 10, 10, 170},
-         {0, 0, 10, 10},
-         {0, 170, 10, 180},
-         {0, 180, 10, 190},
-         {0, 190, 10, 200}},
-        {"ends only",
-         skVer,
-         false,
-         false,
-         true,
-         2,
-         {0, 0, 10, 182},
-         {},
-         {},
-         {0, 180, 10, 190},
-         {0, 190, 10, 200}},
-        {"horizontal buttons and ends",
-         skHor,
-         true,
-         false,
-         true,
-         0,
-         {30, 0, 190, 10},
-         {20, 0, 30, 10},
-         {190, 0, 200, 10},
-         {0, 0, 10, 10},
-         {10, 0, 20, 10}},
-        {"horizontal joined with ends",
-         skHor,
-         true,
-         true,
-         true,
-         0,
-         {20, 0, 180, 10},
-         {180, 0, 190, 10},
-         {190, 0, 200, 10},
-         {0, 0, 10, 10},
-         {10, 0, 20, 10}},
-        {"horizontal ends only",
-         skHor,
-         false,
-         false,
-         true,
-         2,
-         {18, 0, 200, 10},
-         {},
-         {},
-         {0, 0, 10, 10},
-         {10, 0, 20, 10}},
+        {"plain", skVer, "", 0, {0, 200}, {}, {}, {}, {}},
+        {"buttons", skVer, "B", 0, {10, 190}, {0, 10}, {190, 200}, {}, {}},
+        {"buttons overlap", skVer, "B", 2, {8, 192}, {0, 10}, {190, 200}, {}, {}},
+        {"joined", skVer, "BJ", 0, {0, 180}, {180, 190}, {190, 200}, {}, {}},
+        {"joined overlap", skVer, "BJ", 2, {0, 182}, {180, 190}, {190, 200}, {}, {}},
+        {"buttons and ends", skVer, "BF", 0, {10, 170}, {0, 10}, {170, 180}, {180, 190}, {190, 200}},
+        {"ends only", skVer, "F", 2, {0, 182}, {}, {}, {180, 190}, {190, 200}},
+        {"horizontal buttons, ends", skHor, "BF", 0, {30, 190}, {20, 30}, {190, 200}, {0, 10}, {10, 20}},
+        {"horizontal joined, ends", skHor, "BJF", 0, {20, 180}, {180, 190}, {190, 200}, {0, 10}, {10, 20}},
+        {"horizontal ends only", skHor, "F", 2, {18, 200}, {}, {}, {0, 10}, {10, 20}},
     };
-    auto at = [](TRect R, const TPoint& P) {
-        if (!R.IsEmpty()) OffsetRect(R, P.X, P.Y);
-        return R;
-    };
+    const TPoint o{5, 3};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
+        const bool v = k.Kind == skVer;
+        auto rect = [&](const Span& S) {
+            return v ? TRect{o.X, o.Y + S.From, o.X + 10, o.Y + S.To}
+                     : TRect{o.X + S.From, o.Y, o.X + S.To, o.Y + 10};
+        };
+        const String flags = k.Flags;
         TVynVirtualScroll bar(C, k.Kind);
-        const TPoint o{5, 3};
         bar.SetLeft(o.X);
         bar.SetTop(o.Y);
-        bar.SetWidth(k.Kind == skVer ? 10 : 200);
-        bar.SetHeight(k.Kind == skVer ? 200 : 10);
-        bar.Setting()->SetShowButton(k.Buttons);
-        bar.Setting()->SetButtonjoin(k.Join);
-        bar.Setting()->SetShowFLButton(k.FL);
+        bar.SetWidth(v ? 10 : 200);
+        bar.SetHeight(v ? 200 : 10);
+        bar.Setting()->SetShowButton(flags.find('B') != String::npos);
+        bar.Setting()->SetButtonjoin(flags.find('J') != String::npos);
+        bar.Setting()->SetShowFLButton(flags.find('F') != String::npos);
         bar.Setting()->SetBtnOffset(k.Offset);
         bar.CalcLayout();
-        EXPECT_EQ(bar.BackRect(), at(k.Back, o));
-        if (k.Buttons) {
-            EXPECT_EQ(bar.BtnLTRect(), at(k.LT, o));
-            EXPECT_EQ(bar.BtnRBRect(), at(k.RB, o));
+        EXPECT_EQ(bar.BackRect(), rect(k.Back));
+        if (bar.Setting()->ShowButton()) {
+            EXPECT_EQ(bar.BtnLTRect(), rect(k.LT));
+            EXPECT_EQ(bar.BtnRBRect(), rect(k.RB));
         }
-        if (k.FL) {
-            EXPECT_EQ(bar.BtnFLLTRect(), at(k.FLLT, o));
-            EXPECT_EQ(bar.BtnFLRBRect(), at(k.FLRB, o));
+        if (bar.Setting()->ShowFLButton()) {
+            EXPECT_EQ(bar.BtnFLLTRect(), rect(k.FLLT));
+            EXPECT_EQ(bar.BtnFLRBRect(), rect(k.FLRB));
         }
     }
 }
