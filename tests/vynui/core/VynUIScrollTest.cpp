@@ -387,11 +387,18 @@ TEST_F(ScrollTest, HoverAndPressStatesShowInTheBarsColours) {
     }
 }
 
-TEST_F(ScrollTest, LeavingTheControlClearsTheHover) {
-    Move(BarX, 50);
-    ASSERT_TRUE(Vert()->MouseOnLTArea() || Vert()->MouseOnSlider() || Vert()->MouseOnRBArea());
+TEST_F(ScrollTest, HoverEndsWhenTheMouseGoesToTheOtherBarOrLeaves) {
+    TVynVirtualScroll* h = C->HorzScrollBar();
+    Move(10, 95); // the horizontal slider
+    ASSERT_TRUE(h->MouseOnSlider());
+    Move(BarX, 50); // straight into the vertical track
+    EXPECT_FALSE(h->MouseOnSlider());
+    EXPECT_TRUE(Vert()->MouseOnRBArea());
+    Move(10, 95);
+    EXPECT_FALSE(Vert()->MouseOnRBArea());
+    EXPECT_TRUE(h->MouseOnSlider());
     C->Perform(CM_MOUSELEAVE, 0, 0);
-    EXPECT_FALSE(Vert()->MouseOnLTArea() || Vert()->MouseOnSlider() || Vert()->MouseOnRBArea());
+    EXPECT_FALSE(h->MouseOnSlider());
 }
 
 TEST_F(ScrollTest, WheelMovesByLargeChangeOrByTheDelta) {
