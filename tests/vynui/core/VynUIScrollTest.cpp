@@ -650,3 +650,46 @@ TEST_F(ScrollTest, DesignSizesScaleAboveOneHundredPercent) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScrollTest, ArrowsPointOutOfTheBar) {
+    TVynVirtualScroll* h = C->HorzScrollBar();
+    h->SetMax(999);
+    Vert()->Setting()->SetShowButton(true);
+    h->Setting()->SetShowButton(true);
+    C->DoUpdateScroll();
+    ASSERT_TRUE(h->Visible());
+    C->UpdateControlCanvas();
+    PumpUi();
+    // Dark glyph pixels in the first and the second half of a button, along the given axis.
+    auto halves = [&](const TRect& R, bool AlongY) {
+        std::pair<int, int> n{0, 0};
+        for (Integer y = R.Top; y < R.Bottom; ++y)
+            for (Integer x = R.Left; x < R.Right; ++x) {
+                TColor32 p = C->Buffer()->Pixel(x, y);
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 3 * 0x80) continue;
+                bool first = AlongY ? 2 * (y - R.Top) < R.Height() : 2 * (x - R.Left) < R.Width();
+                (first ? n.first : n.second)++;
+            }
+        return n;
+    };
+    struct Case {
+        const char* Name;
+        TRect R;
+        bool AlongY;
+        bool ApexFirst; // the narrow end lies in the first half
+    } cases[] = {
+        {"up", Vert()->BtnLTRect(), true, true},
+        {"down", Vert()->BtnRBRect(), true, false},
+        {"left", h->BtnLTRect(), false, true},
+        {"right", h->BtnRBRect(), false, false},
+    };
+    for (const Case& k : cases) {
+        auto [first, second] = halves(k.R, k.AlongY);
+        EXPECT_GT(first + second, 0) << k.Name;
+        EXPECT_EQ(first < second, k.ApexFirst) << k.Name << " " << first << "/" << second;
+    }
+}
+
+} // namespace
