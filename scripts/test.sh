@@ -69,16 +69,36 @@ echo "== fuzz smoke ($(date +%T))"
 configure_build "$top/build/fuzz" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOLVIX_TESTS=OFF
 shopt -s nullglob
+# Each target runs on one core, so they run side by side, at most one per core; a finding fails the
+# run and its log is shown.
+fuzzlogs=$(mktemp -d)
+pids=()
+names=()
 for f in "$top"/build/fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
   seeds="$top/tests/fixtures/fuzz/${name#fuzz_}"
-  work=$(mktemp -d)
+  work="$fuzzlogs/$name.corpus"
+  mkdir "$work"
   # New inputs go to the first folder: keep them out of the source tree.
   args=(-max_total_time=20 -rss_limit_mb=2048 "$work")
   [ -d "$seeds" ] && args+=("$seeds")
-  echo "-- $name"
-  "$f" "${args[@]}" 2>&1 | tail -n 2
-  rm -rf "$work"
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  ( cd "$fuzzlogs" && exec "$f" "${args[@]}" >"$fuzzlogs/$name.log" 2>&1 ) &
+  pids+=($!)
+  names+=("$name")
 done
+failed=0
+for i in "${!pids[@]}"; do
+  name=${names[$i]}
+  if wait "${pids[$i]}"; then
+    echo "-- $name: $(tail -n 1 "$fuzzlogs/$name.log")"
+  else
+    echo "-- $name FAILED:"
+    tail -n 40 "$fuzzlogs/$name.log"
+    failed=1
+  fi
+done
+[ "$failed" -eq 0 ] || { echo "fuzzing found a problem; logs and inputs are in $fuzzlogs" >&2; exit 1; }
+rm -rf "$fuzzlogs"
 echo "== all tests passed ($(date +%T))"
