@@ -693,3 +693,79 @@ TEST_F(ScrollTest, ArrowsPointOutOfTheBar) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScrollTest, ARoundedSliderLeavesTheTrackInItsCorners) {
+    Vert()->SetPosition(0); // slider x 39..48, y 1..25
+    const TColor32 face = VynColor32(clBtnFace), track = VynColor32(TColor(0x00FFFFFF));
+    for (double round : {0.0, 4.0}) {
+        SCOPED_TRACE(round);
+        Vert()->Setting()->SetSliderRound(round);
+        EXPECT_EQ(Pixel(39, 1), round > 0 ? track : face);
+        EXPECT_EQ(Pixel(BarX, 13), face);
+    }
+}
+
+TEST_F(ScrollTest, TrackAndGripItemsTakeTheirCellsByState) {
+    TVynSkinManager sm(nullptr);
+    auto addItem = [&](Byte Cells, Integer W, Integer H) {
+        TVynSkinItem* it = sm.AddSkinItem();
+        it->SetStateCount(Cells);
+        it->SetDefWidth(Cardinal(W));
+        it->SetDefHeight(Cardinal(H));
+        TBitmap32 pic(W * Cells, H);
+        pic.Clear(0xFF808080);
+        it->SetBmp(&pic);
+        return it->Index();
+    };
+    Frame->SetSkinManager(&sm);
+    Vert()->SkinSet()->SetBack(addItem(2, 10, 30));
+    Vert()->SkinSet()->SetSlider(addItem(1, 10, 20));
+    Vert()->SkinSet()->SetCenter(addItem(3, 4, 4));
+    Vert()->Setting()->SetShowCenter(true);
+    Vert()->SetPosition(0);
+    std::vector<std::pair<TRect, TRect>> pieces;
+    VynSkinPieceHook = [&](const TRect& D, const TRect& S) { pieces.push_back({D, S}); };
+    auto draw = [&] {
+        pieces.clear();
+        C->UpdateControlCanvas();
+        PumpUi();
+    };
+    // The cell of the piece whose destination has the given size.
+    auto cellOf = [&](Integer W, Integer H, Integer CellWidth) {
+        for (auto& [d, s] : pieces)
+            if (d.Width() == W && d.Height() == H) return s.Left / CellWidth;
+        return -1;
+    };
+    draw();
+    EXPECT_EQ(cellOf(10, 100, 10), 0); // the track, stretched over the bar
+    TRect sl = Vert()->SliderRect();
+    TRect grip;
+    for (auto& [d, s] : pieces)
+        if (d.Width() == 4 && d.Height() == 4) grip = d;
+    EXPECT_EQ(grip.Left + 2, (sl.Left + sl.Right) / 2); // centred on the slider
+    EXPECT_EQ(grip.Top + 2, (sl.Top + sl.Bottom) / 2);
+    EXPECT_EQ(cellOf(4, 4, 4), 0);
+    Move(BarX, sl.Top + 2);
+    draw();
+    EXPECT_EQ(cellOf(4, 4, 4), 1);
+    C->SetEnabled(false);
+    draw();
+    EXPECT_EQ(cellOf(10, 100, 10), 1); // two cells: the disabled one
+    VynSkinPieceHook = nullptr;
+    Frame->SetSkinManager(nullptr);
+}
+
+TEST_F(ScrollTest, LoadingSizesTheBarsToThePages) {
+    auto* c = new TTestScrollControl(Form);
+    c->BeginLoading();
+    c->SetBounds(0, 0, 80, 150);
+    c->SetParent(Form);
+    c->EndLoading();
+    // A one-pixel border on each side (black without a colour manager), no vertical bar shown.
+    EXPECT_EQ(c->VertScrollBar()->Height(), 148);
+    EXPECT_EQ(c->HorzScrollBar()->Width(), 78);
+}
+
+} // namespace
