@@ -13,6 +13,18 @@ struct TSet {
     Integer Value;
 };
 
+// A grey skin item of Cells cells, each W x H; answers its index.
+TVynSkinOrder AddGreyItem(TVynSkinManager& Sm, Byte Cells, Integer W, Integer H) {
+    TVynSkinItem* it = Sm.AddSkinItem();
+    it->SetStateCount(Cells);
+    it->SetDefWidth(Cardinal(W));
+    it->SetDefHeight(Cardinal(H));
+    TBitmap32 pic(W * Cells, H);
+    pic.Clear(0xFF808080);
+    it->SetBmp(&pic);
+    return it->Index();
+}
+
 void Apply(TVynVirtualScroll& B, const TSet& S) {
     switch (S.What) {
     case 'm':
@@ -520,16 +532,7 @@ TEST_F(ScrollTest, BorderColourFollowsFocusAndEnabledState) {
 // Skin pictures: each part's cell follows its state.
 TEST_F(ScrollTest, SkinCellsFollowThePartsState) {
     TVynSkinManager sm(nullptr);
-    auto addItem = [&](Byte Cells, Integer W, Integer H) {
-        TVynSkinItem* it = sm.AddSkinItem();
-        it->SetStateCount(Cells);
-        it->SetDefWidth(Cardinal(W));
-        it->SetDefHeight(Cardinal(H));
-        TBitmap32 pic(W * Cells, H);
-        pic.Clear(0xFF808080);
-        it->SetBmp(&pic);
-        return it->Index();
-    };
+    auto addItem = [&](Byte Cells, Integer W, Integer H) { return AddGreyItem(sm, Cells, W, H); };
     Frame->SetSkinManager(&sm);
     Vert()->SkinSet()->SetSlider(addItem(3, 6, 20));
     Vert()->SkinSet()->SetBtnLT(addItem(4, 10, 10));
@@ -709,16 +712,7 @@ TEST_F(ScrollTest, ARoundedSliderLeavesTheTrackInItsCorners) {
 
 TEST_F(ScrollTest, TrackAndGripItemsTakeTheirCellsByState) {
     TVynSkinManager sm(nullptr);
-    auto addItem = [&](Byte Cells, Integer W, Integer H) {
-        TVynSkinItem* it = sm.AddSkinItem();
-        it->SetStateCount(Cells);
-        it->SetDefWidth(Cardinal(W));
-        it->SetDefHeight(Cardinal(H));
-        TBitmap32 pic(W * Cells, H);
-        pic.Clear(0xFF808080);
-        it->SetBmp(&pic);
-        return it->Index();
-    };
+    auto addItem = [&](Byte Cells, Integer W, Integer H) { return AddGreyItem(sm, Cells, W, H); };
     Frame->SetSkinManager(&sm);
     Vert()->SkinSet()->SetBack(addItem(2, 10, 30));
     Vert()->SkinSet()->SetSlider(addItem(1, 10, 20));
