@@ -1,55 +1,25 @@
 // A toolkit control on a real X display (the test command runs these under Xvfb): its scroll bar
 // dragged and wheeled with xdotool, the result seen on a screenshot.
 
+#include "platform/ui/gui/support/DisplayHarness.h"
 #include "vynui/core/support/VynCoreTestSupport.h"
 
 #include "platform/ui/Forms.h"
 #include "platform/wm/SdlBackend.h"
 #include "vynui/core/VynUIScrollControl.h"
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <string>
-#include <thread>
-#include <unistd.h>
-#include <vector>
-
 namespace {
 
-// One pixel of the screen as 0xRRGGBB, through ImageMagick's import.
+// The screen's colour at P, as 0xRRGGBB.
 bool ScreenPixel(TPoint P, uint32_t& Rgb) {
-    std::string cmd = "import -window root -crop 1x1+" + std::to_string(P.X) + "+" + std::to_string(P.Y) +
-                      " -depth 8 rgb:- 2>/dev/null";
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return false;
-    unsigned char px[3];
-    size_t n = fread(px, 1, 3, f);
-    bool ok = pclose(f) == 0 && n == 3;
-    Rgb = (uint32_t(px[0]) << 16) | (uint32_t(px[1]) << 8) | px[2];
-    return ok;
-}
-
-void Xdotool(const std::string& args) {
-    std::string cmd = "xdotool " + args + " 2>/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    TShot s;
+    if (!TakeScreenshot(s) || P.X < 0 || P.Y < 0 || P.X >= s.W || P.Y >= s.H) return false;
+    Rgb = s.At(P.X, P.Y);
+    return true;
 }
 
 std::string At(TPoint P) {
     return std::to_string(P.X) + " " + std::to_string(P.Y);
-}
-
-void Settle(int Ms = 400) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-    while (std::chrono::steady_clock::now() < end) {
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-constexpr uint32_t Rgb(TColor C) {
-    return (uint32_t(GetRValue(C)) << 16) | (GetGValue(C) << 8) | GetBValue(C);
 }
 
 class ToolkitDisplayTest : public ::testing::Test {
