@@ -395,6 +395,9 @@ bool TVynVirtualScroll::MouseDown(TMouseButton Button, TShiftState Shift, Intege
         if (other) other->SetIsFocused(false);
         FOwner->UpdateControlCanvas();
     }
+    // Only the step buttons and the track repeat; a slider drag or a first/last button would just
+    // wake the timer every few milliseconds for nothing.
+    if (!FMouseDownBtnLT && !FMouseDownBtnRB && !FMouseDownLTArea && !FMouseDownRBArea) return true;
     if (!FRepeatTimer) {
         FRepeatTimer = std::make_unique<TTimer>(nullptr);
         FRepeatTimer->SetEnabled(false);
