@@ -618,24 +618,19 @@ void TVynVirtualScroll::DrawColors(TBitmap32* Dst, const TPoint& At, Byte Alpha)
     }
     if (FOwner->OnScrollSiderBorderColorSelect) FOwner->OnScrollSiderBorderColorSelect(this, border);
 
-    // Without a colour manager buttons look like the slider.
-    auto fixed = [&](bool Over, bool Down) { return Over || Down ? TColor(0x00F0CAA6) : clBtnFace; };
-    auto btnColor = [&](bool Over, bool Down) {
+    // A state colour from the imposed record, else the manager's group, else the fixed values
+    // (without a colour manager buttons look like the slider).
+    auto stateColor = [&](auto* Group, bool Over, bool Down) -> TColor {
         if (rec) return disabled ? rec->Disable : Down ? rec->Down : Over ? rec->Over : rec->Normal;
-        if (cm) {
-            TVynBtnColor* g = cm->Btn();
-            return disabled ? g->Disable() : Down ? g->Down() : Over ? g->Over() : g->Normal();
-        }
-        return fixed(Over, Down);
+        if (Group)
+            return disabled ? Group->Disable()
+                   : Down   ? Group->Down()
+                   : Over   ? Group->Over()
+                            : Group->Normal();
+        return Over || Down ? TColor(0x00F0CAA6) : clBtnFace;
     };
-    auto sliderColor = [&](bool Over, bool Down) {
-        if (rec) return disabled ? rec->Disable : Down ? rec->Down : Over ? rec->Over : rec->Normal;
-        if (cm) {
-            TVynSliderColor* g = cm->Slider();
-            return disabled ? g->Disable() : Down ? g->Down() : Over ? g->Over() : g->Normal();
-        }
-        return fixed(Over, Down);
-    };
+    TVynBtnColor* btnGroup = cm ? cm->Btn() : nullptr;
+    TVynSliderColor* sliderGroup = cm ? cm->Slider() : nullptr;
 
     if (!FTransparent) DrawRectangle(Dst, Moved(FBackRect, At), track, 1, Alpha, true);
 
@@ -644,7 +639,7 @@ void TVynVirtualScroll::DrawColors(TBitmap32* Dst, const TPoint& At, Byte Alpha)
     auto button = [&](const TRect& R0, bool Over, bool Down, Integer Dir, Integer Fl) {
         if (R0.IsEmpty()) return;
         TRect r = Moved(R0, At);
-        DrawRectangle(Dst, r, btnColor(Over, Down), 1, Alpha, true);
+        DrawRectangle(Dst, r, stateColor(btnGroup, Over, Down), 1, Alpha, true);
         DrawRectangle(Dst, r, border, 0.5, Alpha, false);
         if (glyph == clNone) return;
         DrawTriangle(Dst, Dir, r, r.Height() / 2, glyph, true, Alpha, 1);
@@ -669,7 +664,7 @@ void TVynVirtualScroll::DrawColors(TBitmap32* Dst, const TPoint& At, Byte Alpha)
 
     if (FSliderRect.IsEmpty()) return;
     const TRect r = Moved(FSliderRect, At);
-    const TColor fill = sliderColor(FMouseOnSlider, FMouseDownSlider);
+    const TColor fill = stateColor(sliderGroup, FMouseOnSlider, FMouseDownSlider);
     const double radius = s.SliderRound();
     if (radius != 0) {
         DrawRoundRect(Dst, r, border, 1, Alpha, fill, float(radius));
