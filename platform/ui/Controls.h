@@ -323,6 +323,22 @@ private:
     HWND FOwnDCWnd = nullptr;
 };
 
+// Puts a control's state flags back as they were when it leaves scope (a flag raised for a while,
+// csPaintCopy say, must come down however the painting ends).
+class TControlStateSaver {
+public:
+    explicit TControlStateSaver(TControl* C) : FControl(C), FState(C->ControlState()) {}
+    ~TControlStateSaver() { FControl->SetControlState(FState); }
+    TControlStateSaver(const TControlStateSaver&) = delete;
+    TControlStateSaver& operator=(const TControlStateSaver&) = delete;
+
+    TControlState Saved() const { return FState; }
+
+private:
+    TControl* FControl;
+    TControlState FState;
+};
+
 struct TCreateParams {
     String Caption;
     DWORD Style = 0;
