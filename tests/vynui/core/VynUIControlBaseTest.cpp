@@ -258,12 +258,7 @@ protected:
     void Paint() override { FillDCRect(Canvas(), ClientRect(), clGray); }
 };
 
-class TTestGraphic : public TVynUIGraphicControl {
-public:
-    explicit TTestGraphic(TComponent* AOwner) : TVynUIGraphicControl(AOwner) {}
-    int ContentDraws = 0;
-    void DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte alphavalue) override { ++ContentDraws; }
-};
+using TTestGraphic = TTestGraphicControl;
 
 TEST_F(ControlBaseTest, ContentPictureIsOpaqueOnlyWhenTheSystemDrewIntoIt) {
     for (bool foreign : {false, true}) {

@@ -634,6 +634,8 @@ TEST_F(ScrollTest, GripLinesCrossTheMiddleOfTheSlider) {
 }
 
 TEST_F(ScrollTest, DesignSizesScaleAboveOneHundredPercent) {
+    // A bound control measures by its frame's factor; the frame pushes it into the control.
+    Frame->SetFactor(2.0);
     C->SetDfactor(2.0);
     Vert()->Setting()->SetSliderRound(3);
     EXPECT_EQ(Vert()->Setting()->SliderRound(), 6.0);
