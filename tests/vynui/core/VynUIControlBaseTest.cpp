@@ -484,25 +484,6 @@ TEST_F(ControlBaseTest, ControlOnAFrameContainerTakesItsFormFrameAndKeepsAnEarli
 
 namespace {
 
-// Windowless and windowed controls the system draws, each in one colour.
-class TFlatGraphic : public TGraphicControl {
-public:
-    TFlatGraphic(TComponent* AOwner, TColor C) : TGraphicControl(AOwner), Fill(C) {}
-    TColor Fill;
-
-protected:
-    void Paint() override { FillDCRect(Canvas(), ClientRect(), Fill); }
-};
-
-class TFlatControl : public TCustomControl {
-public:
-    TFlatControl(TComponent* AOwner, TColor C) : TCustomControl(AOwner), Fill(C) {}
-    TColor Fill;
-
-protected:
-    void Paint() override { FillDCRect(Canvas(), ClientRect(), Fill); }
-};
-
 TEST_F(ControlBaseTest, RoundedControlShowsItsParentInTheCorners) {
     auto* c = NewControl(Form, Bounds(20, 20, 60, 40));
     c->SetRoundValue(10);

@@ -14,25 +14,6 @@ constexpr TColor32 Red32 = 0xFFFF0000;
 // The form component's picture is see-through, so forced alpha shows.
 constexpr TColor32 Back32 = 0x800000FF;
 
-// Controls the system draws, in one colour.
-class TFlatControl : public TCustomControl {
-public:
-    TFlatControl(TComponent* AOwner, TColor C) : TCustomControl(AOwner), Fill(C) {}
-    TColor Fill;
-
-protected:
-    void Paint() override { FillDCRect(Canvas(), ClientRect(), Fill); }
-};
-
-class TFlatGraphic : public TGraphicControl {
-public:
-    TFlatGraphic(TComponent* AOwner, TColor C) : TGraphicControl(AOwner), Fill(C) {}
-    TColor Fill;
-
-protected:
-    void Paint() override { FillDCRect(Canvas(), ClientRect(), Fill); }
-};
-
 class FrameContentTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -108,6 +108,25 @@ public:
     }
 };
 
+// Windowless and windowed controls the system draws, each in one colour.
+class TFlatGraphic : public TGraphicControl {
+public:
+    TFlatGraphic(TComponent* AOwner, TColor C) : TGraphicControl(AOwner), Fill(C) {}
+    TColor Fill;
+
+protected:
+    void Paint() override { FillDCRect(Canvas(), ClientRect(), Fill); }
+};
+
+class TFlatControl : public TCustomControl {
+public:
+    TFlatControl(TComponent* AOwner, TColor C) : TCustomControl(AOwner), Fill(C) {}
+    TColor Fill;
+
+protected:
+    void Paint() override { FillDCRect(Canvas(), ClientRect(), Fill); }
+};
+
 inline void PumpUi() {
     for (int i = 0; i < 20; ++i) {
         Application->ProcessMessages();
