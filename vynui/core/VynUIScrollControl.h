@@ -193,6 +193,9 @@ public:
     bool MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     // Clears the hover flags; True when any was set.
     bool MouseLeave();
+    // Ends a press without acting on it and forgets the hover: the bar hides, or the control
+    // lost the mouse, so no release will come. True when anything was set.
+    bool CancelMouse();
     // Page, Home, End and arrow keys; True when the key is one of them.
     bool DoKeyDown(Word Key);
     // True when the position changed.
@@ -206,6 +209,8 @@ private:
     Integer TrackLength() const { return Vertical() ? FBackRect.Height() : FBackRect.Width(); }
     void Report(Integer Pos);
     void Changed();
+    // Clears the pressed parts and the repeat; True when a part was pressed.
+    bool EndPress();
     // Hover flags for the point; True when any changed.
     bool UpdateHover(Integer X, Integer Y);
     void RepeatStep();
@@ -311,10 +316,16 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void CMMouseLeave(TMessage& Message) override;
+    void WndProc(TMessage& Message) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void WMMouseWheel(TMessage& Message) override;
     // b in the page and bar rules: 1 when the control draws a border.
     Integer BorderWidth() { return HasBorder() ? 1 : 0; }
+    // The bar a press is held on; it alone hears the moves and the release until then.
+    TVynVirtualScroll* HeldBar() const;
+    void BarChanged(TVynVirtualScroll* Bar);
+    // Both bars let go of a press the control can no longer see the end of.
+    void CancelBarsMouse();
 
     std::unique_ptr<TVynVirtualScroll> FHorzScrollBar;
     std::unique_ptr<TVynVirtualScroll> FVertScrollBar;
