@@ -100,13 +100,6 @@ TVynVirtualScroll::TVynVirtualScroll(TVynUIScrollParentControl* AOwner, TVynUISc
 
 TVynVirtualScroll::~TVynVirtualScroll() = default;
 
-Integer TVynVirtualScroll::Clamp(Integer Pos) const {
-    // MaxPos first: with a page larger than the range Min wins.
-    if (Pos > MaxPos()) Pos = MaxPos();
-    if (Pos < FMin) Pos = FMin;
-    return Pos;
-}
-
 void TVynVirtualScroll::Report(Integer Pos) {
     if (!FOwner) return;
     if (Vertical())
@@ -212,31 +205,67 @@ TVynSkinManager* TVynVirtualScroll::SkinManager() const {
 
 // ---- geometry -----------------------------------------------------------------------------------
 
-Integer TVynVirtualScroll::SliderLength(Integer TrackLength) const {
+Integer TVynScrollRange::Clamp(Integer Pos) const {
+    // MaxPos first: with a page larger than the range Min wins.
+    if (Pos > MaxPos()) Pos = MaxPos();
+    if (Pos < Min) Pos = Min;
+    return Pos;
+}
+
+Integer TVynScrollRange::SliderLength(Integer TrackLength) const {
     Integer thumb = ThumbHeight();
     Integer len;
-    if (FPageSize == 0) {
+    if (PageSize == 0) {
         len = thumb;
     } else {
-        len = VynRound(double(TrackLength) * FPageSize / double(FMax - FMin + 1));
+        len = VynRound(double(TrackLength) * PageSize / double(Max - Min + 1));
         len = std::max(len, 3 * thumb / 2);
     }
     return len >= TrackLength ? 0 : len;
 }
 
-Integer TVynVirtualScroll::SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const {
-    Integer range = FMax - FMin - FPageSize + (FPageSize != 0 ? 1 : 0);
-    if (FMax - FMin - FPageSize < 0 || range < 1) return TrackStart;
-    if (FPosition > MaxPos()) return TrackStart + TrackLength - Length;
-    return TrackStart + VynRound(double(TrackLength - Length) * (FPosition - FMin) / range);
+Integer TVynScrollRange::SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const {
+    Integer range = Max - Min - PageSize + (PageSize != 0 ? 1 : 0);
+    if (Max - Min - PageSize < 0 || range < 1) return TrackStart;
+    if (Position > MaxPos()) return TrackStart + TrackLength - Length;
+    return TrackStart + VynRound(double(TrackLength - Length) * (Position - Min) / range);
 }
 
-Integer TVynVirtualScroll::PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength,
-                                           Integer Length) const {
-    Integer range = FMax - FMin - FPageSize + (FPageSize != 0 ? 1 : 0);
-    if (TrackLength == Length || range < 1) return FMin;
+Integer TVynScrollRange::PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength,
+                                         Integer Length) const {
+    Integer range = Max - Min - PageSize + (PageSize != 0 ? 1 : 0);
+    if (TrackLength == Length || range < 1) return Min;
     double ratio = std::clamp(double(Coord - TrackStart) / double(TrackLength - Length), 0.0, 1.0);
-    return Clamp(VynRound(ratio * range) + FMin);
+    return Clamp(VynRound(ratio * range) + Min);
+}
+
+std::optional<Integer> TVynScrollRange::KeyPosition(Word Key, Integer LargeChange) const {
+    Integer p;
+    switch (Key) {
+    case VK_PRIOR:
+        p = Position - (PageSize > 0 ? PageSize : LargeChange);
+        break;
+    case VK_NEXT:
+        p = Position + (PageSize > 0 ? PageSize : LargeChange);
+        break;
+    case VK_END:
+        p = Max;
+        break;
+    case VK_HOME:
+        p = Min;
+        break;
+    case VK_LEFT:
+    case VK_UP:
+        p = Position - LargeChange;
+        break;
+    case VK_RIGHT:
+    case VK_DOWN:
+        p = Position + LargeChange;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return Clamp(p);
 }
 
 void TVynVirtualScroll::CalcLayout() {
@@ -495,34 +524,10 @@ bool TVynVirtualScroll::MouseLeave() {
 }
 
 bool TVynVirtualScroll::DoKeyDown(Word Key) {
-    Integer p;
-    switch (Key) {
-    case VK_PRIOR:
-        p = FPosition - (FPageSize > 0 ? FPageSize : FLargeChange);
-        break;
-    case VK_NEXT:
-        p = FPosition + (FPageSize > 0 ? FPageSize : FLargeChange);
-        break;
-    case VK_END:
-        p = FMax;
-        break;
-    case VK_HOME:
-        p = FMin;
-        break;
-    case VK_LEFT:
-    case VK_UP:
-        p = FPosition - FLargeChange;
-        break;
-    case VK_RIGHT:
-    case VK_DOWN:
-        p = FPosition + FLargeChange;
-        break;
-    default:
-        return false;
-    }
-    p = Clamp(p);
-    Report(p);
-    SetPosition(p);
+    const std::optional<Integer> p = Range().KeyPosition(Key, FLargeChange);
+    if (!p) return false;
+    Report(*p);
+    SetPosition(*p);
     return true;
 }
 

@@ -99,6 +99,27 @@ private:
     double FSliderRound = 0.0;
 };
 
+// A bar's values and what they make of its slider along a track. Every scroll bar of the toolkit
+// measures by these rules, the virtual ones below and the stand-alone control alike.
+struct TVynScrollRange {
+    Integer Min = 0;
+    Integer Max = 100;
+    Integer PageSize = 1;
+    Integer Position = 0;
+
+    // The highest position: the last page ends at Max.
+    Integer MaxPos() const { return Max - PageSize + 1; }
+    // Pos limited to Min..MaxPos.
+    Integer Clamp(Integer Pos) const;
+    // Slider length on a track of TrackLength pixels; 0 when no slider fits.
+    Integer SliderLength(Integer TrackLength) const;
+    Integer SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const;
+    // The position a slider start at Coord stands for.
+    Integer PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength, Integer Length) const;
+    // Where a paging, Home, End or arrow key moves Position, limited; none for other keys.
+    std::optional<Integer> KeyPosition(Word Key, Integer LargeChange) const;
+};
+
 class TVynVirtualScroll : public TPersistent {
 public:
     TVynVirtualScroll(TVynUIScrollParentControl* AOwner, TVynUIScrollkind AKind);
@@ -148,7 +169,8 @@ public:
     bool IsScrollIng() const { return FIsScrollIng; }
     bool ScrollValid() const { return FPageSize < FMax; }
     bool PosLast() const { return FPosition == MaxPos(); }
-    Integer MaxPos() const { return FMax - FPageSize + 1; }
+    Integer MaxPos() const { return Range().MaxPos(); }
+    TVynScrollRange Range() const { return {FMin, FMax, FPageSize, FPosition}; }
     TRect SliderRect() const { return FSliderRect; }
     TRect BackRect() const { return FBackRect; }
     TRect BtnLTRect() const { return FBtnLTRect; }
@@ -180,10 +202,13 @@ public:
     void Draw(TBitmap32* DstBmp, const TRect& Arect, Byte AlphaValue);
 
     // Geometry of the slider along the bar for the current values (in control coordinates).
-    Integer SliderLength(Integer TrackLength) const;
-    Integer SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const;
-    // The position a slider start at Coord stands for.
-    Integer PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength, Integer Length) const;
+    Integer SliderLength(Integer TrackLength) const { return Range().SliderLength(TrackLength); }
+    Integer SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const {
+        return Range().SliderStart(TrackStart, TrackLength, Length);
+    }
+    Integer PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength, Integer Length) const {
+        return Range().PositionOfCoord(Coord, TrackStart, TrackLength, Length);
+    }
     // Recomputes every layout rectangle from the bar rectangle, the setting and the values.
     void CalcLayout();
 
@@ -215,7 +240,7 @@ private:
     bool UpdateHover(Integer X, Integer Y);
     void RepeatStep();
     void OnRepeatTimer(TObject* Sender);
-    Integer Clamp(Integer Pos) const;
+    Integer Clamp(Integer Pos) const { return Range().Clamp(Pos); }
     void DrawSkin(TBitmap32* Dst, const TPoint& At, Byte Alpha);
     void DrawColors(TBitmap32* Dst, const TPoint& At, Byte Alpha);
 
