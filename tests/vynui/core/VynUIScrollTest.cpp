@@ -779,24 +779,32 @@ protected:
     }
     TVynVirtualScroll* Horz() { return C->HorzScrollBar(); }
     TVynVirtualScroll* Bar(bool Horizontal) { return Horizontal ? Horz() : Vert(); }
+
+    // A press on one bar, then the pointer over the other one with the button still down.
+    struct TCrossing {
+        const char* Name;
+        bool Horizontal; // the bar that takes the press
+        TPoint Press, Over;
+    };
+    // Both bars back at their start, then the press.
+    void PressFromStart(const TCrossing& K) {
+        Horz()->SetPosition(0);
+        Vert()->SetPosition(0);
+        PointerDown(K.Press.X, K.Press.Y);
+    }
 };
 
 TEST_F(HeldBarTest, TheBarHoldingTheTrackGetsTheMovesAndTheReleaseWhereverTheyHappen) {
-    struct Case {
-        const char* Name;
-        bool Horizontal;    // the bar that takes the press
-        TPoint Press, Over; // in its track after the slider; over the other bar
-    } cases[] = {
+    const TCrossing cases[] = {
+        // Pressed in the track after the slider.
         {"horizontal track, released on the vertical bar", true, {30, 95}, {BarX, 50}},
         {"vertical track, released on the horizontal bar", false, {BarX, 50}, {20, 95}},
     };
-    for (const Case& k : cases) {
+    for (const TCrossing& k : cases) {
         SCOPED_TRACE(k.Name);
         TVynVirtualScroll* held = Bar(k.Horizontal);
         TVynVirtualScroll* other = Bar(!k.Horizontal);
-        held->SetPosition(0);
-        other->SetPosition(0);
-        PointerDown(k.Press.X, k.Press.Y);
+        PressFromStart(k);
         const Integer paged = held->Position();
         ASSERT_GT(paged, 0);
         ASSERT_TRUE(held->MouseDownRBArea());
@@ -819,21 +827,16 @@ TEST_F(HeldBarTest, TheBarHoldingTheTrackGetsTheMovesAndTheReleaseWhereverTheyHa
 }
 
 TEST_F(HeldBarTest, ASliderDragCarriesOnOverTheOtherBar) {
-    struct Case {
-        const char* Name;
-        bool Horizontal;
-        TPoint Grab, Over; // on the slider; over the other bar, past the dragged bar's track end
-    } cases[] = {
+    const TCrossing cases[] = {
+        // Grabbed on the slider; over the other bar lies past the dragged bar's track end.
         {"horizontal slider over the vertical bar", true, {10, 95}, {BarX, 95}},
         {"vertical slider over the horizontal bar", false, {BarX, 10}, {20, 95}},
     };
-    for (const Case& k : cases) {
+    for (const TCrossing& k : cases) {
         SCOPED_TRACE(k.Name);
         TVynVirtualScroll* held = Bar(k.Horizontal);
         TVynVirtualScroll* other = Bar(!k.Horizontal);
-        held->SetPosition(0);
-        other->SetPosition(0);
-        PointerDown(k.Grab.X, k.Grab.Y);
+        PressFromStart(k);
         ASSERT_TRUE(held->MouseDownSlider());
         PointerMove(k.Over.X, k.Over.Y);
         EXPECT_EQ(held->Position(), held->MaxPos());
