@@ -57,6 +57,7 @@ protected:
         TOutcome out;
         auto* t = new TCheckUpdate(AppBuild, Server.Url());
         TCheckUpdate* ref = t;
+        EXPECT_EQ(t->CheckURL(), Server.Url());
         t->SetFreeOnTerminate(false);
         t->SetHttpOptions(Options);
         t->SetTempDir(TempDir.empty() ? Temp : TempDir);

@@ -144,3 +144,26 @@ TEST(PathExistsOrDenied, FilesFoldersMissingAndDenied) {
     EXPECT_NE(WEXITSTATUS(status), 10) << "could not drop root";
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+TEST(FolderWritable, OwnFoldersYesMissingAndReadOnlyNo) {
+    TTempDir dir;
+    EXPECT_TRUE(FolderWritable(dir.Path()));
+    EXPECT_TRUE(FolderWritable(dir.Path() + "/"));
+    EXPECT_FALSE(FolderWritable(dir / "missing"));
+    EXPECT_FALSE(FolderWritable(""));
+    WriteText(dir / "ro/file", "x");
+    ASSERT_EQ(::chmod((dir / "ro").c_str(), 0555), 0);
+    ::chmod(dir.Path().c_str(), 0755);
+    // Root may write anywhere, so the read-only case runs in a child that gave up root.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        ::_exit(!FolderWritable(dir / "ro") && FolderWritable("/tmp") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 10) << "could not drop root";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
