@@ -1,6 +1,5 @@
 #include "app/Report.h"
 
-#include "common/support/TestEnv.h"
 #include "platform/rtl/Threads.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +7,6 @@
 
 #include <mutex>
 #include <sstream>
-
-using namespace testenv;
 
 namespace {
 

@@ -1,7 +1,10 @@
 #include "probes/Requirements.h"
 
+#include "common/Translation.h"
 #include "probes/Probes.h"
 #include "probes/Rules.h"
+#include "support/LangFiles.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -49,4 +52,30 @@ TEST(Requirements, WorkersReportTheirStepsInOrderAndKnowTheirLast) {
     EXPECT_EQ(static_cast<Integer>(Last.size()), WorkerCount);
     EXPECT_EQ(Requirements[rqGraphics].Probe, static_cast<TProbeProc>(ProbeGraphics));
     EXPECT_EQ(Requirements[rqProcessor].Probe, ProbeProcessor);
+}
+
+// The detail texts that carry words are read in the language current when the step arrives; a
+// translated format that does not fit its values falls back to the English one.
+TEST(Requirements, DetailTextsFollowTheLanguageAndSurviveABrokenFormat) {
+    TScratchDir Dir;
+    WriteUtf16File(Dir / "German.ini", "[Translation]\n"
+                                       "bootinfo=Nur vertrauenswürdige Firmware\n"
+                                       "directxinfo=DirectX %s / WDDM %s (de)\n"
+                                       "tpminfo=TPM-Modul 2.0\n");
+    WriteUtf16File(Dir / "Broken.ini", "[Translation]\ndirectxinfo=DirectX %d / WDDM %s %s\n");
+    THardwareFacts F;
+    F.FCardName = "Card";
+    F.FDirectXVersion = "12";
+    F.FDirectXWDDM = "2.7";
+    FreeLanguageFiles();
+    SetCurrentLanguageFile(Dir / "German.ini");
+    EXPECT_EQ(Requirements[rqSecureBoot].Detail(F), "Nur vertrauenswürdige Firmware");
+    EXPECT_EQ(Requirements[rqGraphics].Detail(F), "Card  DirectX 12 / WDDM 2.7 (de)");
+    EXPECT_EQ(Requirements[rqTpm].Detail(F), "TPM-Modul 2.0");
+    FreeLanguageFiles();
+    SetCurrentLanguageFile(Dir / "Broken.ini");
+    EXPECT_EQ(Requirements[rqGraphics].Detail(F), "Card  DirectX 12 compatible graphics / WDDM 2.7");
+    EXPECT_EQ(Requirements[rqTpm].Detail(F), "Trusted Platform Module Version 2.0");
+    FreeLanguageFiles();
+    SetCurrentLanguageFile("");
 }

@@ -1,5 +1,7 @@
 #include "platform/sys/AppPaths.h"
 #include "platform/sys/support/SysTestSupport.h"
+#include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +16,7 @@ mode_t ModeOf(const String& Path) {
     return st.st_mode;
 }
 
-String Mine(const TTempDir& Base) {
+String Mine(const TScratchDir& Base) {
     return Base / ("tolvix-" + std::to_string(::geteuid()));
 }
 
@@ -26,7 +28,7 @@ TEST(AppPaths, ExecutablePathAndFolder) {
 }
 
 TEST(PrivateTempDir, IsCreatedPrivateUnderTheRuntimeFolderAndReused) {
-    TTempDir base;
+    TScratchDir base;
     TScopedEnv xdg("XDG_RUNTIME_DIR", base.Path());
     mode_t old = ::umask(0277); // would leave the owner without write and search rights
     String error;
@@ -39,7 +41,7 @@ TEST(PrivateTempDir, IsCreatedPrivateUnderTheRuntimeFolderAndReused) {
 }
 
 TEST(PrivateTempDir, FallsBackToTmpdirThenTmp) {
-    TTempDir base;
+    TScratchDir base;
     TScopedEnv xdg("XDG_RUNTIME_DIR", String("relative/not/used"));
     {
         TScopedEnv tmp("TMPDIR", base.Path() + "/");
@@ -51,7 +53,7 @@ TEST(PrivateTempDir, FallsBackToTmpdirThenTmp) {
 }
 
 TEST(PrivateTempDir, ABaseWeCannotWriteGivesWayToTheNext) {
-    TTempDir xdg, tmp;
+    TScratchDir xdg, tmp;
     ::chmod(xdg.Path().c_str(), 0555);
     ::chmod(tmp.Path().c_str(), 01777);
     // Root may write anywhere, so the check runs in a child that gave up root.
@@ -59,8 +61,8 @@ TEST(PrivateTempDir, ABaseWeCannotWriteGivesWayToTheNext) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
-        ::setenv("XDG_RUNTIME_DIR", xdg.Path().c_str(), 1);
-        ::setenv("TMPDIR", tmp.Path().c_str(), 1);
+        TScopedEnv Xdg("XDG_RUNTIME_DIR", xdg.Path());
+        TScopedEnv Tmp("TMPDIR", tmp.Path());
         String want = tmp / ("tolvix-" + std::to_string(::geteuid())) + "/";
         ::_exit(PrivateTempDir() == want ? 0 : 1);
     }
@@ -86,7 +88,7 @@ TEST(PrivateTempDir, RefusesWhatSomeoneElseCouldHavePrepared) {
          [](const String& n, const String&) { ::mkdir(n.c_str(), 0700), ::chmod(n.c_str(), 0777); }, false},
         {"a folder open to the group",
          [](const String& n, const String&) { ::mkdir(n.c_str(), 0700), ::chmod(n.c_str(), 0750); }, false},
-        {"a plain file", [](const String& n, const String&) { WriteText(n, "x"); }, false},
+        {"a plain file", [](const String& n, const String&) { WriteTestFile(n, "x"); }, false},
         {"a folder of another user",
          [](const String& n, const String&) {
              ::mkdir(n.c_str(), 0700);
@@ -100,7 +102,7 @@ TEST(PrivateTempDir, RefusesWhatSomeoneElseCouldHavePrepared) {
             std::printf("skipped '%s': needs root to give a folder away\n", c.What);
             continue;
         }
-        TTempDir base;
+        TScratchDir base;
         TScopedEnv xdg("XDG_RUNTIME_DIR", base.Path());
         c.Prepare(Mine(base), base / "elsewhere");
         String error;
@@ -120,8 +122,8 @@ TEST(UserConfigDir, FollowsXdgThenHome) {
 }
 
 TEST(PathExistsOrDenied, FilesFoldersMissingAndDenied) {
-    TTempDir dir;
-    WriteText(dir / "locked/inside", "x");
+    TScratchDir dir;
+    WriteTestFile(dir / "locked/inside", "x");
     EXPECT_TRUE(PathExistsOrDenied(dir / "locked/inside"));
     EXPECT_TRUE(PathExistsOrDenied(dir / "locked"));
     EXPECT_FALSE(PathExistsOrDenied(dir / "missing"));
@@ -146,12 +148,12 @@ TEST(PathExistsOrDenied, FilesFoldersMissingAndDenied) {
 }
 
 TEST(FolderWritable, OwnFoldersYesMissingAndReadOnlyNo) {
-    TTempDir dir;
+    TScratchDir dir;
     EXPECT_TRUE(FolderWritable(dir.Path()));
     EXPECT_TRUE(FolderWritable(dir.Path() + "/"));
     EXPECT_FALSE(FolderWritable(dir / "missing"));
     EXPECT_FALSE(FolderWritable(""));
-    WriteText(dir / "ro/file", "x");
+    WriteTestFile(dir / "ro/file", "x");
     ASSERT_EQ(::chmod((dir / "ro").c_str(), 0555), 0);
     ::chmod(dir.Path().c_str(), 0755);
     // Root may write anywhere, so the read-only case runs in a child that gave up root.
