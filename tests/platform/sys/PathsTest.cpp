@@ -4,6 +4,8 @@
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,23 @@ mode_t ModeOf(const String& Path) {
 
 String Mine(const TScratchDir& Base) {
     return Base / ("tolvix-" + std::to_string(::geteuid()));
+}
+
+// Root passes every permission check, so such a check runs in a child that gave up root. Succeeds
+// when Check holds there.
+testing::AssertionResult WithoutRoot(const std::function<bool()>& Check) {
+    pid_t pid = ::fork();
+    if (pid < 0) return testing::AssertionFailure() << "fork failed";
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        ::_exit(Check() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return testing::AssertionFailure() << "the child did not exit";
+    if (WEXITSTATUS(status) == 10) return testing::AssertionFailure() << "could not give up root";
+    if (WEXITSTATUS(status) != 0) return testing::AssertionFailure() << "the check failed without root";
+    return testing::AssertionSuccess();
 }
 
 } // namespace
@@ -56,20 +75,11 @@ TEST(PrivateTempDir, ABaseWeCannotWriteGivesWayToTheNext) {
     TScratchDir xdg, tmp;
     ::chmod(xdg.Path().c_str(), 0555);
     ::chmod(tmp.Path().c_str(), 01777);
-    // Root may write anywhere, so the check runs in a child that gave up root.
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    EXPECT_TRUE(WithoutRoot([&] {
         TScopedEnv Xdg("XDG_RUNTIME_DIR", xdg.Path());
         TScopedEnv Tmp("TMPDIR", tmp.Path());
-        String want = tmp / ("tolvix-" + std::to_string(::geteuid())) + "/";
-        ::_exit(PrivateTempDir() == want ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not drop root";
+        return PrivateTempDir() == tmp / ("tolvix-" + std::to_string(::geteuid())) + "/";
+    }));
 }
 
 TEST(PrivateTempDir, RefusesWhatSomeoneElseCouldHavePrepared) {
@@ -130,21 +140,12 @@ TEST(PathExistsOrDenied, FilesFoldersMissingAndDenied) {
     EXPECT_FALSE(PathExistsOrDenied(""));
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0), 0);
     ::chmod(dir.Path().c_str(), 0755);
-    // Root passes every permission check, so the denied case runs in a child that gave up root.
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    EXPECT_TRUE(WithoutRoot([&] {
         bool denied = PathExistsOrDenied(dir / "locked/inside");
         bool missing = PathExistsOrDenied(dir / "locked/never-there"); // also denied: cannot tell
         bool absent = PathExistsOrDenied(dir / "absent");
-        ::_exit(denied && missing && !absent ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 10) << "could not drop root";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return denied && missing && !absent;
+    }));
 }
 
 TEST(FolderWritable, OwnFoldersYesMissingAndReadOnlyNo) {
@@ -156,16 +157,5 @@ TEST(FolderWritable, OwnFoldersYesMissingAndReadOnlyNo) {
     WriteTestFile(dir / "ro/file", "x");
     ASSERT_EQ(::chmod((dir / "ro").c_str(), 0555), 0);
     ::chmod(dir.Path().c_str(), 0755);
-    // Root may write anywhere, so the read-only case runs in a child that gave up root.
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
-        ::_exit(!FolderWritable(dir / "ro") && FolderWritable("/tmp") ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 10) << "could not drop root";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(WithoutRoot([&] { return !FolderWritable(dir / "ro") && FolderWritable("/tmp"); }));
 }
