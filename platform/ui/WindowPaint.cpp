@@ -327,6 +327,15 @@ void PaintTree(TWindowRecord* win) {
     for (HWND childWnd : kids)
         if (TWindowRecord* child = RecordOf(childWnd)) PaintTree(child);
 }
+// Marks a paint pass for its life: a procedure that throws out of its painting must not leave
+// the window system believing it still paints, or nothing would ever be painted again.
+class TPaintPass {
+public:
+    TPaintPass() { GWindowSystem.InPaint = true; }
+    ~TPaintPass() { GWindowSystem.InPaint = false; }
+    TPaintPass(const TPaintPass&) = delete;
+    TPaintPass& operator=(const TPaintPass&) = delete;
+};
 } // namespace
 
 bool UpdateWindow(HWND Wnd) {
@@ -334,9 +343,10 @@ bool UpdateWindow(HWND Wnd) {
     if (!win || !IsVisibleWithAncestors(win) || GWindowSystem.InPaint) return false;
     TWindowRecord* top = TopLevelOf(win);
     if (top->LayeredPicture) return true;
-    GWindowSystem.InPaint = true;
-    PaintTree(win);
-    GWindowSystem.InPaint = false;
+    {
+        TPaintPass pass;
+        PaintTree(win);
+    }
     PresentSurface(top);
     return true;
 }
@@ -350,7 +360,7 @@ bool HasPendingPaint() {
 
 void PaintPendingWindows() {
     if (GWindowSystem.InPaint) return;
-    GWindowSystem.InPaint = true;
+    TPaintPass pass;
     std::vector<HWND> tops = GWindowSystem.TopLevels;
     bool presentedOpaque = false;
     for (HWND wnd : tops) {
@@ -370,7 +380,6 @@ void PaintPendingWindows() {
                 win->Dirty = WindowArea(win);
                 PresentSurface(win);
             }
-    GWindowSystem.InPaint = false;
 }
 
 void PrintWindow(HWND Wnd, HDC DC, LPARAM Flags) {
