@@ -527,7 +527,8 @@ void TVynUIGif::DecodeImages(std::vector<TPendingImage>& Pending) {
             const std::vector<Byte>& Data = Pending[k].Data;
             if (id.idInterlaced) {
                 const Integer FrameHeight = Pending[k].FrameHeight;
-                Arrival.assign(size_t(id.idWidth) * size_t(GifInterlacedRowsNeeded(FrameHeight, id.idHeight)), 0);
+                Arrival.assign(size_t(id.idWidth) * size_t(GifInterlacedRowsNeeded(FrameHeight, id.idHeight)),
+                               0);
                 GifDecodeLZW(Data.data(), Data.size(), id.idLZWSize, Arrival.data(), Arrival.size());
                 GifDeinterlace(Arrival.data(), id.idPixels.data(), id.idWidth, FrameHeight, id.idHeight);
             } else {

@@ -384,8 +384,8 @@ TEST(GifStrip, AFrameTallerThanTheScreenIsPlacedByItsOwnHeightThenCut) {
         bool Interlaced;
         const char* Rows; // what the screen shows, top row first
     } cases[] = {
-        {0, 10, true, "RRRBBB"},  {0, 10, false, "RRRBBB"}, {0, 7, true, "RRRBBB"},
-        {2, 8, true, "KKRRRB"},   {0, 17, true, "RRRBBB"},  {1, 6, true, "KRRRBB"},
+        {0, 10, true, "RRRBBB"}, {0, 10, false, "RRRBBB"}, {0, 7, true, "RRRBBB"},
+        {2, 8, true, "KKRRRB"},  {0, 17, true, "RRRBBB"},  {1, 6, true, "KRRRBB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "top " << c.Top << " height " << c.Height

@@ -385,9 +385,9 @@ enum TInTick { ittStop, ittStopAtEnd, ittRestart };
 struct TOwnTickCase {
     const char* Name;
     Single Duration;
-    int AtTick;                   // the tick (1-based) whose handler acts
+    int AtTick; // the tick (1-based) whose handler acts
     TInTick Action;
-    std::vector<float> Ticks;     // every tick of the run (and of a restarted one)
+    std::vector<float> Ticks; // every tick of the run (and of a restarted one)
     int Ends;
 };
 
