@@ -159,7 +159,8 @@ private:
         FEdges.push_back({a.X, a.Y, b.X, b.Y, DxDy, Dir});
     }
 
-    void RenderRow(const std::vector<const TEdge*>& Active, double Top, double Bottom, bool NonZero, Byte* Out) {
+    void RenderRow(const std::vector<const TEdge*>& Active, double Top, double Bottom, bool NonZero,
+                   Byte* Out) {
         // Bands end wherever an edge starts or ends inside the row.
         FBreaks.assign({Top, Bottom});
         for (const TEdge* e : Active) {
@@ -237,7 +238,8 @@ private:
                 be.XB = be.E->XAt(b);
                 be.XM = be.E->XAt(mid);
             }
-            std::sort(FBand.begin(), FBand.end(), [](const TBandEdge& a, const TBandEdge& b) { return a.XM < b.XM; });
+            std::sort(FBand.begin(), FBand.end(),
+                      [](const TBandEdge& a, const TBandEdge& b) { return a.XM < b.XM; });
             ApplyRule(t, b, NonZero);
         }
     }
@@ -356,9 +358,8 @@ public:
 
     void Add(TPolygonD P, bool Closed) {
         // Zero-length segments have no direction.
-        P.erase(std::unique(P.begin(), P.end(), [](const TPointD& a, const TPointD& b) {
-                    return a.X == b.X && a.Y == b.Y;
-                }),
+        P.erase(std::unique(P.begin(), P.end(),
+                            [](const TPointD& a, const TPointD& b) { return a.X == b.X && a.Y == b.Y; }),
                 P.end());
         if (Closed && P.size() > 1 && P.front().X == P.back().X && P.front().Y == P.back().Y) P.pop_back();
         const size_t n = P.size();
@@ -391,7 +392,9 @@ private:
     }
 
     // The side of a direction that (-d.Y, d.X) points to, half a width out.
-    TPointD Offset(const TPointD& p, const TPointD& d) const { return {p.X - d.Y * FHalf, p.Y + d.X * FHalf}; }
+    TPointD Offset(const TPointD& p, const TPointD& d) const {
+        return {p.X - d.Y * FHalf, p.Y + d.X * FHalf};
+    }
 
     // The offset points along one side of P (that of Offset), with the joins between its segments.
     void Side(const TPolygonD& P, bool Closed, TPolygonD& Out) const {
@@ -415,7 +418,8 @@ private:
             // This side is on the inside of the turn. Where both offset edges meet well inside
             // their segments (always along a flattened curve), that point is the corner.
             const double Along = FHalf * cross / (1 + dot);
-            const double Room = std::min(std::hypot(v.X - a.X, v.Y - a.Y), std::hypot(b.X - v.X, b.Y - v.Y)) / 2;
+            const double Room =
+                std::min(std::hypot(v.X - a.X, v.Y - a.Y), std::hypot(b.X - v.X, b.Y - v.Y)) / 2;
             if (Along <= Room) {
                 const double k = FHalf / (1 + dot);
                 Out.push_back({v.X - (da.Y + db.Y) * k, v.Y + (da.X + db.X) * k});
@@ -473,7 +477,10 @@ private:
             q.push_back(Offset(p, {-1, 0}));
             Arc(p, {-1, 0}, -M_PI, q);
         } else if (FStyle.End == esSquare) {
-            q = {{p.X - FHalf, p.Y - FHalf}, {p.X + FHalf, p.Y - FHalf}, {p.X + FHalf, p.Y + FHalf}, {p.X - FHalf, p.Y + FHalf}};
+            q = {{p.X - FHalf, p.Y - FHalf},
+                 {p.X + FHalf, p.Y - FHalf},
+                 {p.X + FHalf, p.Y + FHalf},
+                 {p.X - FHalf, p.Y + FHalf}};
         }
         if (!q.empty()) FOut.push_back(std::move(q));
     }

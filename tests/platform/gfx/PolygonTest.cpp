@@ -129,8 +129,8 @@ TEST(Polygons, SlantedAndCrossingEdgesCoverTheirExactArea) {
 
 TEST(Strokes, AnOutlineGetsTheSameCoverageOnEverySide) {
     // A 1.5-pixel outline centred on pixel edges: each side covers three quarters of two pixels.
-    const TCoverageMask m = StrokeMask({RoundRectPath({4, 4, 30, 20}, 3)}, true, {1.5f, jsMiter, esButt, 4.0f},
-                                       TRect(0, 0, 40, 30));
+    const TCoverageMask m = StrokeMask({RoundRectPath({4, 4, 30, 20}, 3)}, true,
+                                       {1.5f, jsMiter, esButt, 4.0f}, TRect(0, 0, 40, 30));
     EXPECT_EQ(SideCoverage(m, 3, 3, 30, 20), (std::vector<int>{191, 191, 191, 191}));
     EXPECT_EQ(SideCoverage(m, 4, 4, 29, 19), (std::vector<int>{191, 191, 191, 191}));
     EXPECT_EQ(SideCoverage(m, 2, 2, 31, 21), (std::vector<int>{0, 0, 0, 0}));
