@@ -17,8 +17,7 @@ function(html_escape out text)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# One list item per distinct entry of a list file, in stored order; entries are trimmed as the
-# program trims them.
+# One list item per distinct entry of a list file; entries are trimmed as the program trims them.
 function(model_list prefix file)
   file(STRINGS ${PROBES_DIR}/${file} lines REGEX "^\"")
   set(entries)
@@ -31,6 +30,8 @@ function(model_list prefix file)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES entries)
+  # Sorted for the reader looking for a model; the program's matching does not depend on order.
+  list(SORT entries COMPARE NATURAL CASE INSENSITIVE)
   list(LENGTH entries n)
   if(n EQUAL 0)
     message(FATAL_ERROR "BuildHelp.cmake: no entries in ${file}")
