@@ -87,12 +87,7 @@ function(make_nav out page)
   set(${out} "${nav}" PARENT_SCOPE)
 endfunction()
 
-set(pages index.html)
-foreach(entry IN LISTS TOLVIX_HELP_PAGES)
-  string(REPLACE "|" ";" parts "${entry}")
-  list(GET parts 0 file)
-  list(APPEND pages ${file})
-endforeach()
+tolvix_help_page_files(pages)
 
 foreach(page IN LISTS pages)
   make_nav(TOLVIX_HELP_NAV ${page})

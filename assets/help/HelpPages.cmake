@@ -11,3 +11,14 @@ set(TOLVIX_HELP_PAGES
   "think-tank/308-How-to-enable-TPM.html|TPM 2.0")
 # The status pictures the overview shows, taken from the program's own skin pictures.
 set(TOLVIX_HELP_IMAGES support.svg nosupport.svg haveproblem.svg)
+
+# The files of the pages under help/: the index, then the row pages.
+function(tolvix_help_page_files out)
+  set(files index.html)
+  foreach(entry IN LISTS TOLVIX_HELP_PAGES)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 file)
+    list(APPEND files ${file})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
