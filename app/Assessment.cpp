@@ -3,19 +3,6 @@
 #include "common/GeneralThread.h"
 #include "common/PublicFuns.h"
 #include "common/Translation.h"
-#include "probes/Probes.h"
-#include "probes/Rules.h"
-
-const TRowName ResultRowNames[ResultRowCount] = {
-    {"cpu", "Processor"},
-    {"memory", "Memory"},
-    {"disk", "Storage"},
-    {"diskstyle", "Partition style"},
-    {"firmware", "System firmware"},
-    {"boot", "Secure boot"},
-    {"graphiccard", "Graphics card"},
-    {"tpm", "TPM 2.0"},
-};
 
 namespace {
 
@@ -32,137 +19,62 @@ private:
     WPARAM FWorker;
 };
 
-// A translated format the language file got wrong must not cost the row: the English one serves.
-String FormatTranslated(const char* Key, const char* English, std::initializer_list<TVarRec> Args) {
-    try {
-        return Format(GetTranslation("Translation", Key, English), Args);
-    } catch (const EConvertError&) {
-        return Format(English, Args);
-    }
-}
-
 } // namespace
 
 TProbeSet TProbeSet::Machine() {
     TProbeSet P;
-    P.ProbeProcessor = &::ProbeProcessor;
-    P.ProbeMemory = &::ProbeMemory;
-    P.ProbeDisk = &::ProbeDisk;
-    P.ProbePartitionStyle = &::ProbePartitionStyle;
-    P.ProbeFirmwareType = &::ProbeFirmwareType;
-    P.ProbeSecureBoot = &::ProbeSecureBoot;
-    P.ProbeTpm = &::ProbeTpm;
-    P.ProbeGraphics = [](THardwareFacts& F) { ::ProbeGraphics(F); };
+    for (const TRequirementInfo& R : Requirements)
+        P[R.Row] = R.Probe;
     return P;
 }
 
 TAssessment::TAssessment(TProbeSet Probes) : FProbes(std::move(Probes)) {}
 
 Integer TAssessment::WMCheckStep(TMessage& Message) {
-    const THardwareFacts& F = FFacts;
-    Integer Row = -1;
-    String Detail;
-    Integer Code = -1;
-    switch (Message.WParam) {
-    case 1:
-        Row = 0;
-        Detail = Format("%s %d(bit) %d(MHz) %d(Cores)",
-                        {F.FCpuName, F.FCpuDataWidth, F.FCpuMaxSeed, F.FNumberOfCores});
-        Code = CheckCpu(F);
-        break;
-    case 2:
-        Row = 1;
-        Detail = FormatByteSize(static_cast<Int64>(F.FMemorySize));
-        Code = CheckMemory(F);
-        break;
-    case 3:
-        Row = 2;
-        Detail = Format("%s %s(%s)",
-                        {SystemDrive(), FormatByteSize(F.FDiskFreeSize), FormatByteSize(F.FDiskSize)});
-        Code = CheckDisk(F);
-        break;
-    case 4:
-        Row = 3;
-        Detail = F.FPartType;
-        Code = CheckPartitionStyle(F);
-        break;
-    case 5:
-        Row = 4;
-        Detail = F.FBootType;
-        Code = CheckFirmware(F);
-        break;
-    case 6:
-        Row = 5;
-        Detail = GetTranslation("Translation", "bootinfo", "PC boots only use trusted firmware");
-        Code = CheckSecureBoot(F);
-        break;
-    case 7:
-        Row = 6;
-        Detail = F.FCardName + "  " +
-                 FormatTranslated("directxinfo", "DirectX %s compatible graphics / WDDM %s",
-                                  {F.FDirectXVersion, F.FDirectXWDDM});
-        Code = CheckGraphics(F);
-        break;
-    case 8:
-        Row = 7;
-        Detail = GetTranslation("Translation", "tpminfo", "Trusted Platform Module Version 2.0");
-        Code = CheckTpm(F);
-        break;
-    default:
-        break;
-    }
-    if (Row >= 0) {
-        FRows[Row].FUserStr = Detail;
-        FRows[Row].FTag = Code;
+    const TRequirementInfo* R = RequirementOfStep(Message.WParam);
+    if (R) {
+        TResultRow& Row = FRows[R->Row];
+        Row.FUserStr = R->Detail(FFacts);
+        Row.FTag = R->Rule(FFacts);
     }
     if (OnUpdate) OnUpdate();
-    if (Message.WParam == 7 || Message.WParam == 8) {
+    if (R && IsLastOfWorker(*R)) {
         ++FLastSteps;
-        if (FLastSteps > 1 && OnFinished) OnFinished();
+        if (FLastSteps >= WorkerCount && OnFinished) OnFinished();
     }
-    return Row;
+    return R ? R->Row : -1;
 }
 
-void TAssessment::Step(HWND Wnd, WPARAM Code) {
-    SendMessage(Wnd, WM_CHECKSTEP, Code, 0);
+void TAssessment::RunWorker(HWND Wnd, TWorkerKind Worker) {
+    for (const TRequirementInfo& R : Requirements) {
+        if (R.Worker != Worker) continue;
+        FProbes[R.Row](FFacts);
+        SendMessage(Wnd, WM_CHECKSTEP, R.Step, 0);
+    }
 }
 
 void TAssessment::RunMainProbes(HWND Wnd) {
-    FProbes.ProbeProcessor(FFacts);
-    Step(Wnd, 1);
-    FProbes.ProbeMemory(FFacts);
-    Step(Wnd, 2);
-    FProbes.ProbeDisk(FFacts);
-    Step(Wnd, 3);
-    FProbes.ProbePartitionStyle(FFacts);
-    Step(Wnd, 4);
-    FProbes.ProbeFirmwareType(FFacts);
-    Step(Wnd, 5);
-    FProbes.ProbeSecureBoot(FFacts);
-    Step(Wnd, 6);
-    FProbes.ProbeTpm(FFacts);
-    Step(Wnd, 8);
+    RunWorker(Wnd, wkMain);
 }
 
 void TAssessment::RunGraphicsProbe(HWND Wnd) {
-    FProbes.ProbeGraphics(FFacts);
-    Step(Wnd, 7);
+    RunWorker(Wnd, wkGraphics);
 }
 
 void TAssessment::StartWorkers(HWND Wnd) {
     new TGeneralThread([this, Wnd] {
-        TWorkerEndNotice Notice(Wnd, 1);
+        TWorkerEndNotice Notice(Wnd, wkMain);
         RunMainProbes(Wnd);
     });
     new TGeneralThread([this, Wnd] {
-        TWorkerEndNotice Notice(Wnd, 2);
+        TWorkerEndNotice Notice(Wnd, wkGraphics);
         RunGraphicsProbe(Wnd);
     });
 }
 
 String RowCaption(Integer Index) {
-    if (Index < 0 || Index >= ResultRowCount) return String();
-    return GetTranslation("Translation", ResultRowNames[Index].Key, ResultRowNames[Index].English);
+    if (Index < 0 || Index >= RequirementCount) return String();
+    return GetTranslation("Translation", Requirements[Index].Key, Requirements[Index].English);
 }
 
 String StatusWord(Integer Code) {

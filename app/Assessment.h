@@ -8,28 +8,32 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 #include "probes/HardwareFacts.h"
+#include "probes/Requirements.h"
+#include "probes/Rules.h"
 
 #include <atomic>
 #include <functional>
 
-// A worker's step: wParam = step code 1..8, lParam = 0. Always sent, never posted.
+// A worker's step: wParam = the requirement's step code (TStepCode), lParam = 0. Always sent,
+// never posted.
 constexpr UINT WM_CHECKSTEP = WM_USER + 101;
-// Posted by each worker when its routine has returned or ended early; wParam = the worker (1 = the
-// main probes, 2 = the graphics probe).
+// Posted by each worker when its routine has returned or ended early; wParam = the worker
+// (TWorkerKind).
 constexpr UINT WM_WORKERENDED = WM_USER + 102;
 
-constexpr Integer ResultRowCount = 8;
-
-// What a row shows: the rule's code (-1 while waiting) and the detail text.
+// What a row shows: the rule's code (waiting until its step arrived) and the detail text.
 struct TResultRow {
-    Integer FTag = -1;
+    Integer FTag = rcWaiting;
     String FUserStr;
 };
 
-// The probes one run calls; tests replace some of them.
+// The probe of each requirement one run calls; tests replace some of them.
 struct TProbeSet {
-    std::function<void(THardwareFacts&)> ProbeProcessor, ProbeMemory, ProbeDisk, ProbePartitionStyle,
-        ProbeFirmwareType, ProbeSecureBoot, ProbeTpm, ProbeGraphics;
+    using TProbe = std::function<void(THardwareFacts&)>;
+    TProbe Probes[RequirementCount];
+
+    TProbe& operator[](TRequirement Requirement) { return Probes[Requirement]; }
+    const TProbe& operator[](TRequirement Requirement) const { return Probes[Requirement]; }
 
     // The probes that read this machine.
     static TProbeSet Machine();
@@ -45,10 +49,11 @@ public:
     THardwareFacts& Facts() { return FFacts; }
     const TResultRow& Row(Integer Index) const { return FRows[Index]; }
 
-    // The step handler. Codes 1..8 decide their row (detail first, then the code); any code, also
-    // 0 or above 8, then fires OnUpdate. Answers the row decided, or -1.
+    // The step handler. A requirement's step code decides its row (detail first, then the code);
+    // any code, also one that names no requirement, then fires OnUpdate. Answers the row decided,
+    // or -1.
     Integer WMCheckStep(TMessage& Message);
-    // Last steps handled so far (codes 7 and 8); the run is finished at 2.
+    // Workers whose last step has been handled; the run is finished at WorkerCount.
     Integer LastStepsHandled() const { return FLastSteps; }
 
     // The bodies of the two workers: the probes in their order, each followed by its step.
@@ -66,20 +71,14 @@ public:
     std::function<void()> OnFinished;
 
 private:
-    void Step(HWND Wnd, WPARAM Code);
+    // A worker's body: the probes of its requirements in row order, each followed by its step.
+    void RunWorker(HWND Wnd, TWorkerKind Worker);
 
     TProbeSet FProbes;
     THardwareFacts FFacts;
-    TResultRow FRows[ResultRowCount];
+    TResultRow FRows[RequirementCount];
     Integer FLastSteps = 0;
 };
-
-// The translation key and English name of each row, in row order.
-struct TRowName {
-    const char* Key;
-    const char* English;
-};
-extern const TRowName ResultRowNames[ResultRowCount];
 
 // The row's name, status word and reason text in the current language.
 String RowCaption(Integer Index);

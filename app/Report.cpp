@@ -14,8 +14,10 @@
 
 namespace {
 
-String NotDeterminedWord() {
-    return GetTranslation("Translation", "undetermined", "Not determined");
+// The status word of a code; a row still waiting when the run is over was never decided.
+String StatusText(Integer Code) {
+    return Code == rcWaiting ? GetTranslation("Translation", "undetermined", "Not determined")
+                             : StatusWord(Code);
 }
 
 // Texts from the machine (a processor name, a card name) may carry control characters; a terminal
@@ -53,14 +55,14 @@ String PadRight(const String& S, size_t Width) {
 class TReportPrinter {
 public:
     explicit TReportPrinter(std::ostream& Out) : FOut(Out) {
-        for (Integer i = 0; i < ResultRowCount; ++i)
-            FWidth = std::max(FWidth, TerminalWidth(TerminalSafe(RowCaption(i))));
+        for (const TRequirementInfo& R : Requirements)
+            FWidth = std::max(FWidth, TerminalWidth(TerminalSafe(RowCaption(R.Row))));
         FWidth += 2;
     }
 
     void PrintRow(const TAssessment& Run, Integer Index) {
         const TResultRow& Row = Run.Row(Index);
-        String Status = Row.FTag == -1 ? NotDeterminedWord() : StatusWord(Row.FTag);
+        String Status = StatusText(Row.FTag);
         const String Reason = ReasonText(Row.FTag);
         if (!Reason.empty()) Status += " - " + Reason;
         FOut << PadRight(TerminalSafe(RowCaption(Index)), FWidth) << TerminalSafe(Row.FUserStr) << '\n'
@@ -75,14 +77,14 @@ private:
 
 void PrintJson(const TAssessment& Run, std::ostream& Out) {
     nlohmann::json Rows = nlohmann::json::array();
-    for (Integer i = 0; i < ResultRowCount; ++i) {
-        const TResultRow& Row = Run.Row(i);
-        Rows.push_back({{"index", i},
-                        {"requirement", ResultRowNames[i].Key},
-                        {"name", RowCaption(i)},
+    for (const TRequirementInfo& R : Requirements) {
+        const TResultRow& Row = Run.Row(R.Row);
+        Rows.push_back({{"index", R.Row},
+                        {"requirement", R.Key},
+                        {"name", RowCaption(R.Row)},
                         {"detail", Row.FUserStr},
                         {"code", Row.FTag},
-                        {"status", Row.FTag == -1 ? NotDeterminedWord() : StatusWord(Row.FTag)},
+                        {"status", StatusText(Row.FTag)},
                         {"reason", ReasonText(Row.FTag)}});
     }
     nlohmann::json Doc = {{"rows", Rows}, {"exitStatus", ReportExitStatus(Run)}};
@@ -112,8 +114,8 @@ void PrintUsage(std::ostream& S) {
 
 int ReportExitStatus(const TAssessment& Run) {
     bool AllCompatible = true;
-    for (Integer i = 0; i < ResultRowCount; ++i) {
-        const TCodeStatus S = StatusOfCode(Run.Row(i).FTag);
+    for (const TRequirementInfo& R : Requirements) {
+        const TCodeStatus S = StatusOfCode(Run.Row(R.Row).FTag);
         if (S == csNotCompatible) return 1;
         AllCompatible = AllCompatible && S == csCompatible;
     }
@@ -134,7 +136,7 @@ int RunTerminalReport(const TReportOptions& Options, std::ostream& Out, std::ost
             if (Row >= 0 && !Options.Json) Printer.PrintRow(Run, Row);
         } else if (Message.Msg == WM_WORKERENDED) {
             // A worker that ended early sends no more steps; once both are over nothing will come.
-            if (++WorkersEnded == 2) Application->Terminate();
+            if (++WorkersEnded == WorkerCount) Application->Terminate();
         }
     });
     Run.StartWorkers(Wnd);
@@ -145,8 +147,8 @@ int RunTerminalReport(const TReportOptions& Options, std::ostream& Out, std::ost
     if (Options.Json) {
         PrintJson(Run, Out);
     } else {
-        for (Integer i = 0; i < ResultRowCount; ++i) {
-            if (Run.Row(i).FTag == -1) Printer.PrintRow(Run, i);
+        for (const TRequirementInfo& R : Requirements) {
+            if (Run.Row(R.Row).FTag == rcWaiting) Printer.PrintRow(Run, R.Row);
         }
     }
     return ReportExitStatus(Run);

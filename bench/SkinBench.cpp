@@ -57,7 +57,7 @@ void BM_SkinStreamLoad(benchmark::State& State) {
     for (auto _ : State) {
         in.SetPosition(0);
         m.LoadFromStream(&in, "");
-        benchmark::DoNotOptimize(m.Skins()->Items(4)->Picture()->Bits());
+        benchmark::DoNotOptimize(m.Skins()->Items(4)->Picture()->Bitmap()->Bits());
     }
     State.SetBytesProcessed(Int64(State.iterations()) * Int64(f.Inflated));
 }

@@ -57,7 +57,8 @@ function(tolvix_layer target)
 endfunction()
 
 # tolvix_test(name DIR dir DEPS target... [LABELS label...])
-# One GoogleTest executable of every *Test.cpp in dir; each test case becomes a CTest test.
+# One GoogleTest executable of every *Test.cpp in dir and the helpers in dir/support, linked with the
+# helpers all tests share (tolvix_test_support, tests/support); each test case becomes a CTest test.
 function(tolvix_test name)
   cmake_parse_arguments(T "" "DIR" "DEPS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${T_DIR}/*Test.cpp)
@@ -67,7 +68,7 @@ function(tolvix_test name)
   endif()
   file(GLOB helpers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${T_DIR}/support/*.cpp)
   add_executable(${name} ${srcs} ${helpers})
-  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_DEPS} tolvix_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     TOLVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

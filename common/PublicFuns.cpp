@@ -187,6 +187,7 @@ String RegExprMatch(const String& Expression, const String& Text) {
         std::smatch M;
         if (std::regex_search(Input, M, Re) && M.size() > 1 && M[1].matched) return M[1].str();
     } catch (const std::exception&) {
+        // An expression the engine refuses matches nothing.
     }
     return String();
 }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unistd.h>
 
 #ifndef TOLVIX_UPDATE_URL
 #define TOLVIX_UPDATE_URL ""
@@ -25,7 +24,7 @@ const char* const kGeneral = "General";
 TLanguageSettings::TLanguageSettings(const String& AAppPath)
     : AppPath(IncludeTrailingPathDelimiter(AAppPath.empty() ? ExeDir() : AAppPath)),
       LangPath(AppDataDir("Languages", AppPath)), UpdateURL(TOLVIX_UPDATE_URL), HomeURL(TOLVIX_HOME_URL) {
-    ConfigFile = ResolveConfigFile(AppPath, ::access(AppPath.c_str(), W_OK) == 0);
+    ConfigFile = ResolveConfigFile(AppPath, FolderWritable(AppPath));
 }
 
 String TLanguageSettings::ResolveConfigFile(const String& AppPath, bool AppPathWritable) {

@@ -35,7 +35,7 @@ bool ReadGraphicsReport(const String& ReportFile, THardwareFacts& Facts) {
             Facts.FDirectXWDDM = RegExprMatch("(\\d+\\.+\\d)", N.text().get());
         if (pugi::xml_node N = Device.child("CardName"))
             Facts.FCardName = N.text().get();
-        if (CheckGraphics(Facts) == 0)
+        if (CheckGraphics(Facts) == rcCompatible)
             break;
     }
     return true;

@@ -7,6 +7,31 @@
 #include "platform/rtl/Types.h"
 #include "probes/HardwareFacts.h"
 
+// The codes the rules answer, kept in a result row's FTag. Their values are fixed: a language file
+// names a reason by its code.
+enum TRuleCode : Integer {
+    rcWaiting = -1, // the rule has not run yet
+    rcCompatible = 0,
+    // Not met.
+    rcCpuTooSlow = 3,
+    rcCpuX86 = 4,
+    rcCpu32Bit = 6,
+    rcPartitionNotGpt = 7,
+    rcMemoryTooSmall = 8,
+    rcDiskTooSmall = 9,
+    rcNoSecureBoot = 10,
+    rcNoDirectX12 = 11,
+    rcWddmTooOld = 12,
+    rcTpmNotActive = 13,
+    rcTpmDisabled = 14,
+    rcTpmTooOld = 15,
+    rcNoUefi = 16,
+    // Cannot be decided.
+    rcCpuNotListed = -2,
+    rcCpuUnrecognized = -3,
+    rcGraphicsTimeOut = -5,
+};
+
 Integer CheckCpu(const THardwareFacts& Facts);
 Integer CheckMemory(const THardwareFacts& Facts);
 Integer CheckDisk(const THardwareFacts& Facts);

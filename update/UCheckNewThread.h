@@ -22,7 +22,6 @@ public:
 
     bool Busy() const { return FBusy.load(); }
     const String& CheckURL() const { return FCheckURL; }
-    void SetCheckURL(const String& Value) { FCheckURL = Value; }
     // Limits of the request; set before Start (tests shorten the time-outs).
     void SetHttpOptions(const THttpOptions& Value) { FHttpOptions = Value; }
     // Folder for the saved copy of the answer; the private temp folder unless set before Start.

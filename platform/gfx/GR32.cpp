@@ -42,8 +42,6 @@ void TBitmap32::Assign(const TBitmap32& Source) {
     FDrawMode = Source.FDrawMode;
     FCombineMode = Source.FCombineMode;
     FMasterAlpha = Source.FMasterAlpha;
-    FrameCount = Source.FrameCount;
-    SvgSource = Source.SvgSource;
     FResampler = Source.FResampler->Clone();
     if (Source.FCanvas) Font().Assign(Source.FCanvas->Font());
     EndUpdate();

@@ -55,11 +55,6 @@ class TCustomResampler;
 
 class TBitmap32 : public TObject {
 public:
-    // What the toolkit keeps with a picture: how many cells of a strip it holds, and the SVG text
-    // it was rendered from (empty for other pictures). Assign copies both.
-    Integer FrameCount = 1;
-    String SvgSource;
-
     TBitmap32();
     TBitmap32(Integer W, Integer H);
     ~TBitmap32() override;

@@ -365,6 +365,7 @@ TThread::~TThread() {
         try {
             WaitFor();
         } catch (...) {
+            // A destructor must not throw; the join below still waits for the thread to end.
         }
     }
     FHandle.join();

@@ -171,3 +171,7 @@ bool PathExistsOrDenied(const String& Path) {
     if (::stat(Path.c_str(), &st) == 0) return true;
     return errno == EACCES;
 }
+
+bool FolderWritable(const String& Path) {
+    return !Path.empty() && ::access(Path.c_str(), W_OK) == 0;
+}

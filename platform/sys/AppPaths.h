@@ -45,3 +45,6 @@ String UserConfigDir();
 // True when Path names an existing file or folder, and also when the test is refused for lack of
 // permission (the entry may well be there; the program treats it as present).
 bool PathExistsOrDenied(const String& Path);
+
+// True when this process may create files in the folder Path (false when it is missing).
+bool FolderWritable(const String& Path);

@@ -173,6 +173,7 @@ TChildProcess::~TChildProcess() {
             try {
                 std::thread(ReapInBackground, FPid, FState).detach();
             } catch (...) {
+                // No thread to spare: the child stays a zombie until the program ends, which is harmless.
             }
         }
     }

@@ -29,15 +29,6 @@ struct TVersionNoteInfo {
 };
 static_assert(sizeof(TVersionNoteInfo) == 52);
 
-// The note lives in VersionInfo.cpp, which every program that reads a version note links. A program
-// that reads none and must still carry its note names it once at file scope in its main file:
-//   TOLVIX_EMBED_VERSION_NOTE();
-struct TVersionNoteRecord;
-extern const TVersionNoteRecord GTolvixVersionNote;
-#define TOLVIX_EMBED_VERSION_NOTE()                                                                          \
-    [[maybe_unused]] __attribute__((used)) static const TVersionNoteRecord* const TolvixVersionNoteAnchor =  \
-        &GTolvixVersionNote
-
 // The note compiled into this program (from TOLVIX_VERSION_MAJOR/MINOR/RELEASE/BUILD).
 const TVersionNoteInfo& OwnVersionNote();
 

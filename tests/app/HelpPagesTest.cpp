@@ -1,10 +1,11 @@
 // The help pages behind the rows' status icons: where a click goes, and what the pages say.
 #include "app/HelpPages.h"
 #include "app/support/InstallSupport.h"
-#include "common/support/TestEnv.h"
-#include "probes/ProcessorLists.h"
 #include "platform/rtl/SysUtils.h"
+#include "probes/ProcessorLists.h"
 #include "probes/Rules.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <set>
 
-using namespace testenv;
 using namespace installtest;
 
 namespace {
@@ -49,7 +49,7 @@ TEST(HelpPages, AClickOpensTheLocalPageOrTheSameOnTheHelpSite) {
     TScratchDir Dir;
     const std::string Help = Dir / "My Help ü";
     std::filesystem::create_directories(Help + "/think-tank");
-    WriteFile(Help + HelpPagePath(3), "<html/>");
+    WriteTestFile(Help + HelpPagePath(3), "<html/>");
 
     EXPECT_EQ(HelpPageURL(3, "", Help + "/"), FileURL(Help + HelpPagePath(3)));
     EXPECT_EQ(HelpPageURL(3, "https://help.example.org", Help),
@@ -83,7 +83,7 @@ TEST(HelpPages, OnlyAnHttpsSiteInTheSettingsCounts) {
     TScratchDir Dir;
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Setting);
-        WriteFile(Dir / "config.ini", std::string("[General]\n") + C.Setting + "\n");
+        WriteTestFile(Dir / "config.ini", std::string("[General]\n") + C.Setting + "\n");
         EXPECT_EQ(HelpSiteURL(Dir / "config.ini"), C.Site);
     }
     EXPECT_EQ(HelpSiteURL(Dir / "no-such.ini"), "");
@@ -93,7 +93,7 @@ TEST(HelpPages, PagesWorkOfflineAndReadWellWithoutSight) {
     for (const std::string& P : HelpFolderProblems(BuiltHelp))
         ADD_FAILURE() << P;
     // The overview leads to every row's page.
-    const std::string Index = ReadFile(BuiltHelp + "/index.html");
+    const std::string Index = ReadTestFile(BuiltHelp + "/index.html");
     for (Integer Row = 0; Row < 8; ++Row)
         EXPECT_NE(Index.find("href=\"" + HelpPagePath(Row).substr(1)), std::string::npos) << Row;
 }

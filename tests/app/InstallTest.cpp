@@ -2,7 +2,8 @@
 // each run from where it landed, as a user runs it.
 #include "app/HelpPages.h"
 #include "app/support/InstallSupport.h"
-#include "common/support/TestEnv.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,7 +12,6 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
-using namespace testenv;
 using namespace installtest;
 
 namespace {
@@ -42,7 +42,7 @@ std::vector<std::string> Names(const std::string& Dir) {
 
 // Width and height from a PNG's header.
 std::pair<unsigned, unsigned> PngSize(const std::string& File) {
-    const std::string B = ReadFile(File);
+    const std::string B = ReadTestFile(File);
     if (B.size() < 24 || B.compare(1, 3, "PNG") != 0) return {0, 0};
     auto Be32 = [&](size_t At) {
         unsigned V = 0;
@@ -111,14 +111,14 @@ TEST(Install, TheDesktopEntryMetainfoAndManualPagePassTheirCheckers) {
     const TCommandResult D = RunCommand("desktop-file-validate " + Quoted(Desktop));
     EXPECT_EQ(D.Status, 0) << D.Out << D.Err;
     EXPECT_EQ((D.Out + D.Err).find("error:"), std::string::npos) << D.Out << D.Err;
-    const std::string Entry = ReadFile(Desktop);
+    const std::string Entry = ReadTestFile(Desktop);
     EXPECT_NE(Entry.find("\nExec=tolvix\n"), std::string::npos);
     EXPECT_NE(Entry.find("\nIcon=" + AppId + "\n"), std::string::npos);
     EXPECT_NE(Entry.find("\nCategories=System;Utility;\n"), std::string::npos);
 
     const TCommandResult A = RunCommand("appstreamcli validate --no-net " + Quoted(Metainfo));
     EXPECT_EQ(A.Status, 0) << A.Out << A.Err;
-    const std::string Meta = ReadFile(Metainfo);
+    const std::string Meta = ReadTestFile(Metainfo);
     EXPECT_NE(Meta.find("<release version=\"" TOLVIX_VERSION_STRING "\""), std::string::npos) << Meta;
     EXPECT_NE(Meta.find("<launchable type=\"desktop-id\">" + AppId + ".desktop</launchable>"), std::string::npos);
 
@@ -155,7 +155,7 @@ TEST(Install, AHalfInstalledProgramStillReportsAndSaysWhatIsMissing) {
 TEST(Install, APrefixThatCannotBeWrittenFailsTheInstall) {
     TScratchDir Tmp;
     // Under a plain file no folder can be made, not even by root.
-    WriteFile(Tmp / "file", "");
+    WriteTestFile(Tmp / "file", "");
     const TCommandResult R = InstallInto(Tmp / "file/prefix");
     EXPECT_NE(R.Status, 0);
     EXPECT_NE((R.Out + R.Err).find("file/prefix"), std::string::npos) << R.Out << R.Err;

@@ -1,5 +1,6 @@
 // The built program, run as a user runs it, against fixture machines.
-#include "common/support/TestEnv.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -8,8 +9,6 @@
 #include <cstdio>
 #include <sstream>
 #include <sys/wait.h>
-
-using namespace testenv;
 
 namespace {
 
@@ -27,15 +26,15 @@ TResult RunProgram(const std::string& Program, const std::string& Args, const st
     const int Raw = std::system(Cmd.c_str());
     TResult R;
     R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-    R.Out = ReadFile(Io / "out");
-    R.Err = ReadFile(Io / "err");
+    R.Out = ReadTestFile(Io / "out");
+    R.Err = ReadTestFile(Io / "err");
     return R;
 }
 
 const std::string Tolvix = std::string(TOLVIX_BIN_DIR) + "/tolvix";
 
 std::string Machine(const std::string& Name) {
-    return "TOLVIX_SYSROOT='" + MachineRoot(Name) + "' TOLVIX_TOOL_PATH='" + TOLVIX_BIN_DIR + "'";
+    return "TOLVIX_SYSROOT='" + MachineFixture(Name) + "' TOLVIX_TOOL_PATH='" + TOLVIX_BIN_DIR + "'";
 }
 
 std::vector<std::string> SortedLines(const std::string& Text) {
@@ -99,7 +98,7 @@ TEST(Program, MissingToolsLeaveTheirRowsNeutral) {
     TScratchDir Alone, NoTools;
     std::filesystem::copy_file(Tolvix, Alone / "tolvix");
     std::filesystem::permissions(Alone / "tolvix", std::filesystem::perms::owner_all);
-    const std::string Env = "TOLVIX_SYSROOT='" + MachineRoot("uefi-secureboot-tpm2") +
+    const std::string Env = "TOLVIX_SYSROOT='" + MachineFixture("uefi-secureboot-tpm2") +
                             "' TOLVIX_TOOL_PATH='" + NoTools.Path() + "'";
     const TResult R = RunProgram(Alone / "tolvix", "--json", Env);
     EXPECT_EQ(R.Status, 1) << R.Err;

@@ -1,6 +1,5 @@
 #include "app/Report.h"
 
-#include "common/support/TestEnv.h"
 #include "platform/rtl/Threads.h"
 
 #include <gtest/gtest.h>
@@ -9,33 +8,31 @@
 #include <mutex>
 #include <sstream>
 
-using namespace testenv;
-
 namespace {
 
 // Probes that fill fixed facts, in place of the machine.
 TProbeSet FixedProbes() {
     TProbeSet P;
-    P.ProbeProcessor = [](THardwareFacts& F) {
+    P[rqProcessor] = [](THardwareFacts& F) {
         F.FCpuName = "Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz";
         F.FCpuArch = 9;
         F.FCpuDataWidth = 64;
         F.FCpuMaxSeed = 3192;
         F.FNumberOfCores = 6;
     };
-    P.ProbeMemory = [](THardwareFacts& F) { F.FMemorySize = 17095188480ull; };
-    P.ProbeDisk = [](THardwareFacts& F) {
+    P[rqMemory] = [](THardwareFacts& F) { F.FMemorySize = 17095188480ull; };
+    P[rqStorage] = [](THardwareFacts& F) {
         F.FDiskSize = 500107862016ll;
         F.FDiskFreeSize = 250000000000ll;
     };
-    P.ProbePartitionStyle = [](THardwareFacts& F) { F.FPartType = "GPT"; };
-    P.ProbeFirmwareType = [](THardwareFacts& F) { F.FBootType = "UEFI"; };
-    P.ProbeSecureBoot = [](THardwareFacts& F) { F.FSecureBoot = 1; };
-    P.ProbeTpm = [](THardwareFacts& F) {
+    P[rqPartitionStyle] = [](THardwareFacts& F) { F.FPartType = "GPT"; };
+    P[rqFirmware] = [](THardwareFacts& F) { F.FBootType = "UEFI"; };
+    P[rqSecureBoot] = [](THardwareFacts& F) { F.FSecureBoot = 1; };
+    P[rqTpm] = [](THardwareFacts& F) {
         F.FTPMActive = F.FTPMEnable = true;
         F.FTPMVersion = "2.0, 0, 1.38";
     };
-    P.ProbeGraphics = [](THardwareFacts& F) {
+    P[rqGraphics] = [](THardwareFacts& F) {
         F.FDirectXVersion = "12";
         F.FDirectXWDDM = "3.1";
         F.FCardName = "Example Graphics";
@@ -84,9 +81,9 @@ TEST(Report, PrintsEveryRowAsItsStepArrives) {
 
 TEST(Report, AWorkerEndedByAnErrorLeavesItsRowsUndetermined) {
     TProbeSet P = FixedProbes();
-    P.ProbePartitionStyle = [](THardwareFacts&) { throw Exception("capture file missing"); };
+    P[rqPartitionStyle] = [](THardwareFacts&) { throw Exception("capture file missing"); };
     // The graphics worker is slow: its row must still arrive after the other worker is gone.
-    P.ProbeGraphics = [G = P.ProbeGraphics](THardwareFacts& F) {
+    P[rqGraphics] = [G = P[rqGraphics]](THardwareFacts& F) {
         Sleep(200);
         G(F);
     };
@@ -108,8 +105,8 @@ TEST(Report, AWorkerEndedByAnErrorLeavesItsRowsUndetermined) {
 
 TEST(Report, JsonRowsCarryKeysCodesAndReasons) {
     TProbeSet P = FixedProbes();
-    P.ProbeFirmwareType = [](THardwareFacts& F) { F.FBootType = "Legacy"; };
-    P.ProbeProcessor = [](THardwareFacts& F) {
+    P[rqFirmware] = [](THardwareFacts& F) { F.FBootType = "Legacy"; };
+    P[rqProcessor] = [](THardwareFacts& F) {
         // Text from the machine may carry anything; the document stays valid.
         F.FCpuName = "Odd \x01 name \"quoted\" \xff";
         F.FCpuArch = 9;
@@ -134,7 +131,7 @@ TEST(Report, JsonRowsCarryKeysCodesAndReasons) {
 
 TEST(Report, TerminalTextHasNoControlCharactersFromTheMachine) {
     TProbeSet P = FixedProbes();
-    P.ProbeGraphics = [](THardwareFacts& F) {
+    P[rqGraphics] = [](THardwareFacts& F) {
         F.FCardName = "Evil\x1b]0;title\x07 Card\r";
         F.FDirectXVersion = "12";
         F.FDirectXWDDM = "2.0";

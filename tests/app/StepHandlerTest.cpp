@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 LRESULT Step(TAssessment& A, WPARAM Code) {
@@ -72,7 +74,7 @@ TEST(StepHandler, RowsTakeTheRuleCodeOfTheFactsAtTheirStep) {
     for (WPARAM Code = 1; Code <= 8; ++Code)
         Step(A, Code);
     const Integer Expected[] = {3, 8, 9, 7, 16, 0, -5, 13};
-    for (Integer i = 0; i < ResultRowCount; ++i)
+    for (Integer i = 0; i < RequirementCount; ++i)
         EXPECT_EQ(A.Row(i).FTag, Expected[i]) << i;
     EXPECT_EQ(A.Row(0).FUserStr, " 0(bit) 999(MHz) 0(Cores)");
     EXPECT_EQ(A.Row(3).FUserStr, "");
@@ -89,7 +91,7 @@ TEST(StepHandler, OtherCodesOnlyRepaintAndTheLaterLastStepFinishes) {
         EXPECT_EQ(Step(A, 0), -1);
         EXPECT_EQ(Step(A, 9), -1);
         EXPECT_EQ(Updates, 2);
-        for (Integer i = 0; i < ResultRowCount; ++i)
+        for (Integer i = 0; i < RequirementCount; ++i)
             EXPECT_EQ(A.Row(i).FTag, -1);
         Step(A, First);
         EXPECT_EQ(Finished, 0) << "one last step is not the end of the run";
@@ -142,4 +144,35 @@ TEST(StepHandler, WordsAndTitle) {
     EXPECT_EQ(ReasonText(-2), "The processor is not on the compatible list.");
     EXPECT_EQ(ReasonText(0), "");
     EXPECT_EQ(WindowTitle(1, 0, 6, 24), "Tolvix - 1.0.6.24");
+}
+
+TEST(StepHandler, EachWorkerRunsItsProbesInRowOrderAndSendsTheirSteps) {
+    std::vector<String> Probed;
+    TProbeSet P;
+    const char* Names[] = {"cpu", "memory", "disk", "style", "firmware", "secureboot", "graphics", "tpm"};
+    for (Integer i = 0; i < RequirementCount; ++i)
+        P.Probes[i] = [&Probed, Name = Names[i]](THardwareFacts&) { Probed.push_back(Name); };
+    TAssessment A(P);
+    std::vector<WPARAM> Steps;
+    std::vector<Integer> Rows;
+    // Sent from the UI thread itself, each step is handled before the next probe runs.
+    HWND Wnd = AllocateHWnd([&](TMessage& M) {
+        if (M.Msg != WM_CHECKSTEP) return;
+        Steps.push_back(M.WParam);
+        Rows.push_back(A.WMCheckStep(M));
+        Probed.push_back("step");
+    });
+    A.RunMainProbes(Wnd);
+    EXPECT_EQ(Steps, (std::vector<WPARAM>{1, 2, 3, 4, 5, 6, 8}));
+    EXPECT_EQ(Rows, (std::vector<Integer>{0, 1, 2, 3, 4, 5, 7}));
+    EXPECT_EQ(Probed, (std::vector<String>{"cpu", "step", "memory", "step", "disk", "step", "style", "step",
+                                           "firmware", "step", "secureboot", "step", "tpm", "step"}));
+    EXPECT_EQ(A.LastStepsHandled(), 1);
+    Steps.clear();
+    Probed.clear();
+    A.RunGraphicsProbe(Wnd);
+    EXPECT_EQ(Steps, std::vector<WPARAM>{7});
+    EXPECT_EQ(Probed, (std::vector<String>{"graphics", "step"}));
+    EXPECT_EQ(A.LastStepsHandled(), 2);
+    DeallocateHWnd(Wnd);
 }

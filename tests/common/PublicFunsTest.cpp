@@ -1,15 +1,16 @@
 #include "common/PublicFuns.h"
 
-#include "common/support/TestEnv.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/ScopedEnv.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <unistd.h>
-
-using namespace testenv;
 
 namespace {
 
@@ -79,7 +80,8 @@ TEST_F(PublicFunsTools, HiddenProcessOutputDoesNotReachOurs) {
 TEST_F(PublicFunsTools, RunProcessAndWaitSplitsByWindowsRules) {
     ArgDumpTool("argdump");
     ASSERT_EQ(RunProcessAndWait(R"(argdump "a b" c\\"d e" f\"g "" h\i)", 0, 10000), 0);
-    EXPECT_EQ(Lines(ReadFile(ArgsFile())), (std::vector<std::string>{"a b", "c\\d e", "f\"g", "", "h\\i"}));
+    EXPECT_EQ(Lines(ReadTestFile(ArgsFile())),
+              (std::vector<std::string>{"a b", "c\\d e", "f\"g", "", "h\\i"}));
 }
 
 TEST_F(PublicFunsTools, RunProcessAndWaitTimesOutWithoutEndingTheProcess) {
@@ -90,14 +92,15 @@ TEST_F(PublicFunsTools, RunProcessAndWaitTimesOutWithoutEndingTheProcess) {
 }
 
 TEST_F(PublicFunsTools, RunPowerShellCommandLineAndCapture) {
-    WriteFile(Tools / "out.bin", Utf16LEWithBom("\r\nPartitionStyle\r\n--------------\r\nGPT\r\n\r\n\r\n"));
+    WriteTestFile(Tools / "out.bin",
+                  Utf16LEFileBytes(u"\r\nPartitionStyle\r\n--------------\r\nGPT\r\n\r\n\r\n"));
     ArgDumpTool("powershell", "eval last=\\${$#}\ncp '" + (Tools / "out.bin") + "' \"$last\"\nexit 1\n");
     auto Result = RunPowerShell("Get-Partition -DriveLetter C | Get-Disk");
     ASSERT_NE(Result, nullptr);
     const String Capture = GetTempDir() + "zozuravod11.tmp";
     EXPECT_EQ(PowerShellCaptureFile(), Capture);
     EXPECT_EQ(Capture.rfind(Runtime.Path() + "/", 0), 0u);
-    EXPECT_EQ(Lines(ReadFile(ArgsFile())),
+    EXPECT_EQ(Lines(ReadTestFile(ArgsFile())),
               (std::vector<std::string>{"-Command", "Get-Partition", "-DriveLetter", "C", "|", "Get-Disk",
                                         "|", "Out-File", "-FilePath", Capture}));
     // The exit code does not matter; the capture does.
@@ -220,13 +223,13 @@ TEST(PublicFuns, SystemFolders) {
 
 TEST(PublicFuns, FileExistsEx) {
     TScratchDir Dir;
-    WriteFile(Dir / "here", "x");
+    WriteTestFile(Dir / "here", "x");
     EXPECT_TRUE(FileExistsEx(Dir / "here"));
     EXPECT_TRUE(FileExistsEx(Dir.Path()));
     EXPECT_FALSE(FileExistsEx(Dir / "missing"));
     if (geteuid() == 0) GTEST_SKIP() << "access is never denied to root";
     std::filesystem::create_directory(Dir / "locked");
-    WriteFile(Dir / "locked/inside", "x");
+    WriteTestFile(Dir / "locked/inside", "x");
     std::filesystem::permissions(Dir / "locked", std::filesystem::perms::none);
     EXPECT_TRUE(FileExistsEx(Dir / "locked/inside"));
     EXPECT_TRUE(FileExistsEx(Dir / "locked/not-there-either")); // the test cannot tell
@@ -241,7 +244,7 @@ TEST(PublicFuns, GetAppVersionInfoReadsTheBuiltProgram) {
     EXPECT_EQ(Info.Build(), TOLVIX_VERSION_BUILD);
 
     TScratchDir Dir;
-    WriteFile(Dir / "plain.txt", "not a program");
+    WriteTestFile(Dir / "plain.txt", "not a program");
     const TFixedFileInfo None = GetAppVersionInfo(Dir / "plain.txt");
     EXPECT_EQ(None.dwSignature, 0u);
     EXPECT_EQ(None.Major() + None.Minor() + None.Release() + None.Build(), 0);
@@ -257,5 +260,5 @@ TEST_F(PublicFunsTools, OpenURLPassesOnlyWebAndFileAddresses) {
     OpenURL("https://example.org/help?id=3");
     ASSERT_TRUE(WaitForFile(Log));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(Lines(ReadFile(Log)), (std::vector<std::string>{"https://example.org/help?id=3"}));
+    EXPECT_EQ(Lines(ReadTestFile(Log)), (std::vector<std::string>{"https://example.org/help?id=3"}));
 }

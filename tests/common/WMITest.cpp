@@ -1,10 +1,9 @@
 #include "common/WMI.h"
 
-#include "common/support/TestEnv.h"
+#include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
-
-using namespace testenv;
 
 namespace {
 
@@ -47,7 +46,7 @@ TEST(WMI, ParsesSelectAllQueries) {
 }
 
 TEST(WMI, QueriesTheMachineUnderTheSysroot) {
-    TScopedEnv Root("TOLVIX_SYSROOT", MachineRoot("uefi-secureboot-tpm2"));
+    TScopedEnv Root("TOLVIX_SYSROOT", MachineFixture("uefi-secureboot-tpm2"));
     // Empty namespace, the default spelled out, and other spellings all reach the same class.
     for (const char* Ns : {"", "ROOT\\CIMV2", "root\\cimv2"}) {
         auto E = WmiQuery("select * from Win32_Processor", Ns);
@@ -70,7 +69,7 @@ TEST(WMI, QueriesTheMachineUnderTheSysroot) {
 }
 
 TEST(WMI, NoTpmMeansNoProvider) {
-    TScopedEnv Root("TOLVIX_SYSROOT", MachineRoot("legacy-notpm"));
+    TScopedEnv Root("TOLVIX_SYSROOT", MachineFixture("legacy-notpm"));
     EXPECT_EQ(WmiQuery("Select * from Win32_TPM", TpmNamespace), nullptr);
     EXPECT_NE(WmiQuery("select * from Win32_Processor", ""), nullptr);
 }

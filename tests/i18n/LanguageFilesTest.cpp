@@ -2,9 +2,9 @@
 
 #include "common/Translation.h"
 #include "i18n/LanguageFonts.h"
-#include "i18n/support/LangFiles.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ TEST(LanguageFilesTest, EveryShippedFileIsCompleteAndWellFormed) {
     std::set<std::string> natives;
     for (const auto& path : files) {
         SCOPED_TRACE(path);
-        std::string bytes = ReadTextFile(path);
+        std::string bytes = ReadTestFile(path);
         ASSERT_GE(bytes.size(), 2u);
         EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
         String text = Utf16LEToUtf8(bytes.data() + 2, bytes.size() - 2);

@@ -2,9 +2,12 @@
 
 #include "i18n/LanguageSettings.h"
 #include "common/Translation.h"
-#include "i18n/support/LangFiles.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "support/LangFiles.h"
+#include "support/ScopedEnv.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +17,14 @@ class LanguageSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FreeLanguageFiles();
-        S.ConfigFile = Dir.Path() + "config.ini";
+        S.ConfigFile = Dir / "config.ini";
     }
     void TearDown() override {
         FreeLanguageFiles();
         SetCurrentLanguageFile("");
     }
     void Lang(const std::string& Name, const std::string& Body) {
-        WriteUtf16File(Dir.Path() + "Languages/" + Name + ".ini", Body);
+        WriteUtf16File(Dir / "Languages/" + Name + ".ini", Body);
     }
     TScratchDir Dir;
     TLanguageSettings S{Dir.Path()};
@@ -33,9 +36,9 @@ TEST_F(LanguageSettingsTest, ScansLanguageFilesByName) {
 
     Lang("German", "");
     Lang("English", "");
-    WriteTextFile(Dir.Path() + "Languages/readme.txt", "");
+    WriteTestFile(Dir / "Languages/readme.txt", "");
     S.ScanLanguageFiles();
-    EXPECT_EQ(S.LangPath, Dir.Path() + "Languages/");
+    EXPECT_EQ(S.LangPath, Dir / "Languages/");
     EXPECT_EQ(S.Langs, (std::vector<String>{"English", "German"}));
 }
 
@@ -93,7 +96,7 @@ TEST_F(LanguageSettingsTest, FirstStartGuessesTheLanguageAndSavesBothKeys) {
     EXPECT_TRUE(other.UpdateCheckDue(Now()));
 
     other.SaveSettings();
-    std::string text = ReadTextFile(S.ConfigFile);
+    std::string text = ReadTestFile(S.ConfigFile);
     EXPECT_NE(text.find("[General]"), std::string::npos) << text;
     EXPECT_NE(text.find("Language=English"), std::string::npos) << text;
     EXPECT_NE(text.find("checkday=" + DateToStr(0, FormatSettings())), std::string::npos) << text;
@@ -117,7 +120,7 @@ TEST_F(LanguageSettingsTest, SettingsRoundTripAndTheDailyCheck) {
          true},
     };
     for (const auto& c : cases) {
-        WriteTextFile(S.ConfigFile, c.Config);
+        WriteTestFile(S.ConfigFile, c.Config);
         TLanguageSettings s{Dir.Path()};
         s.ConfigFile = S.ConfigFile;
         s.LoadSettings();
@@ -140,13 +143,13 @@ TEST_F(LanguageSettingsTest, SettingsRoundTripAndTheDailyCheck) {
 }
 
 TEST_F(LanguageSettingsTest, SavingKeepsWhatTheUserWrote) {
-    WriteTextFile(S.ConfigFile, "; my notes\n[General]\nLanguage=German\nUpdateURL=https://mirror.example/u\n"
+    WriteTestFile(S.ConfigFile, "; my notes\n[General]\nLanguage=German\nUpdateURL=https://mirror.example/u\n"
                                 "[Mine]\nkeep=1\n");
     S.LoadSettings();
     EXPECT_EQ(S.UpdateURL, "https://mirror.example/u");
     S.LangName = "Spanish";
     S.SaveSettings();
-    std::string text = ReadTextFile(S.ConfigFile);
+    std::string text = ReadTestFile(S.ConfigFile);
     for (const char* kept :
          {"; my notes", "UpdateURL=https://mirror.example/u", "[Mine]", "keep=1", "Language=Spanish"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
@@ -160,8 +163,8 @@ TEST_F(LanguageSettingsTest, DefaultUpdateAddressIsHttps) {
 
 TEST_F(LanguageSettingsTest, UnwritableSettingsFileRaisesWithItsPath) {
     // A regular file where the folder should be: no user (root included) can write below it.
-    WriteTextFile(Dir.Path() + "blocked", "");
-    S.ConfigFile = Dir.Path() + "blocked/config.ini";
+    WriteTestFile(Dir / "blocked", "");
+    S.ConfigFile = Dir / "blocked/config.ini";
     try {
         S.SaveSettings();
         FAIL() << "no error";
@@ -171,15 +174,15 @@ TEST_F(LanguageSettingsTest, UnwritableSettingsFileRaisesWithItsPath) {
 }
 
 TEST_F(LanguageSettingsTest, SettingsFileBesideTheProgramOnlyWhenItsFolderIsWritable) {
-    TEnvVar xdg("XDG_CONFIG_HOME", (Dir.Path() + "xdg").c_str());
+    TScopedEnv xdg("XDG_CONFIG_HOME", Dir / "xdg");
+    EXPECT_EQ(TLanguageSettings(Dir.Path()).ConfigFile, Dir / "config.ini") << "our own folder is writable";
     EXPECT_EQ(TLanguageSettings::ResolveConfigFile("/opt/tolvix/", true), "/opt/tolvix/config.ini");
-    EXPECT_EQ(TLanguageSettings::ResolveConfigFile("/opt/tolvix/", false),
-              Dir.Path() + "xdg/tolvix/config.ini");
+    EXPECT_EQ(TLanguageSettings::ResolveConfigFile("/opt/tolvix/", false), Dir / "xdg/tolvix/config.ini");
 
     // The user's folder is created on the first save.
     S.ConfigFile = TLanguageSettings::ResolveConfigFile("/opt/tolvix/", false);
     S.SaveSettings();
-    EXPECT_TRUE(FileExists(Dir.Path() + "xdg/tolvix/config.ini"));
+    EXPECT_TRUE(FileExists(Dir / "xdg/tolvix/config.ini"));
 }
 
 TEST_F(LanguageSettingsTest, ApplyLanguageFallsBackToEnglish) {
@@ -199,8 +202,8 @@ TEST_F(LanguageSettingsTest, ApplyLanguageFallsBackToEnglish) {
 // The terminal report's path: the shipped files, no settings file, the locale decides.
 TEST_F(LanguageSettingsTest, StartupWithShippedFilesFollowsTheLocale) {
     for (const char* n : {"English", "German", "Japanese"})
-        WriteTextFile(S.LangPath + n + ".ini",
-                      ReadTextFile(std::string(TOLVIX_SOURCE_DIR) + "/languages/" + n + ".ini"));
+        WriteTestFile(S.LangPath + n + ".ini",
+                      ReadTestFile(std::string(TOLVIX_SOURCE_DIR) + "/languages/" + n + ".ini"));
     {
         TLocaleEnv env("de_DE.UTF-8");
         EXPECT_TRUE(S.Startup());

@@ -1,11 +1,11 @@
 #include "common/PublicFuns.h"
-#include "common/support/TestEnv.h"
 #include "probes/Probes.h"
 #include "probes/Rules.h"
+#include "support/ScopedEnv.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
-
-using namespace testenv;
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST_F(GraphicsProbe, RunsTheReportCommandLine) {
     ProbeGraphics(F);
     const String ReportFile = GetTempDir() + "directx.tmp";
     EXPECT_EQ(GraphicsReportCommandLine(ReportFile), "dxdiag /whql:off /x \"" + ReportFile + "\"");
-    EXPECT_EQ(ReadFile(Tools / "args.txt"), "/whql:off\n/x\n" + ReportFile + "\n");
+    EXPECT_EQ(ReadTestFile(Tools / "args.txt"), "/whql:off\n/x\n" + ReportFile + "\n");
 }
 
 TEST_F(GraphicsProbe, ReadsDisplayDevicesUntilOnePasses) {

@@ -1,10 +1,10 @@
-#include "common/support/TestEnv.h"
 #include "probes/Probes.h"
 #include "probes/Rules.h"
+#include "support/ScopedEnv.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
-
-using namespace testenv;
 
 namespace {
 
@@ -42,7 +42,7 @@ std::vector<Integer> CodesOf(const TMachineRun& Run) {
 } // namespace
 
 TEST(Machines, UefiWithSecureBootAndTpm2) {
-    const TMachineRun Run = ProbeMachine(MachineRoot("uefi-secureboot-tpm2"));
+    const TMachineRun Run = ProbeMachine(MachineFixture("uefi-secureboot-tpm2"));
     EXPECT_EQ(Run.F.FCpuName, "Intel(R) Core(TM) i3-10100 CPU @ 3.60GHz");
     EXPECT_EQ(Run.F.FCpuArch, 9);
     EXPECT_EQ(Run.F.FCpuDataWidth, 64);
@@ -60,7 +60,7 @@ TEST(Machines, UefiWithSecureBootAndTpm2) {
 }
 
 TEST(Machines, LegacyBiosWithoutTpm) {
-    const TMachineRun Run = ProbeMachine(MachineRoot("legacy-notpm"));
+    const TMachineRun Run = ProbeMachine(MachineFixture("legacy-notpm"));
     EXPECT_EQ(Run.F.FCpuName, "Intel(R) Core(TM) i5-4590 CPU @ 3.30GHz");
     EXPECT_EQ(Run.F.FPartType, "MBR");
     EXPECT_EQ(Run.F.FBootType, "Legacy");
@@ -72,7 +72,7 @@ TEST(Machines, LegacyBiosWithoutTpm) {
 }
 
 TEST(Machines, Tpm12) {
-    const TMachineRun Run = ProbeMachine(MachineRoot("tpm12"));
+    const TMachineRun Run = ProbeMachine(MachineFixture("tpm12"));
     EXPECT_TRUE(Run.F.FTPMActive);
     EXPECT_TRUE(Run.F.FTPMEnable);
     EXPECT_EQ(Run.F.FTPMVersion.substr(0, 4), "1.2,");
@@ -82,7 +82,7 @@ TEST(Machines, Tpm12) {
 }
 
 TEST(Machines, Arm64) {
-    const TMachineRun Run = ProbeMachine(MachineRoot("arm64"));
+    const TMachineRun Run = ProbeMachine(MachineFixture("arm64"));
     EXPECT_EQ(Run.F.FCpuArch, 12);
     EXPECT_EQ(Run.F.FCpuDataWidth, 64);
     EXPECT_EQ(Run.F.FNumberOfCores, 8);

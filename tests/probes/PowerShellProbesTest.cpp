@@ -1,10 +1,10 @@
-#include "common/support/TestEnv.h"
 #include "probes/Probes.h"
 #include "probes/Rules.h"
+#include "support/ScopedEnv.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
-
-using namespace testenv;
 
 namespace {
 
@@ -17,14 +17,15 @@ protected:
     // A powershell that logs its arguments and answers Output (UTF-16 with a mark) in the capture
     // file named by its last argument.
     void FakePowerShell(const std::string& Output) {
-        WriteFile(Tools / "answer.bin", Utf16LEWithBom(Output));
+        // The answers are ASCII: widening each byte encodes them.
+        WriteTestFile(Tools / "answer.bin", Utf16LEFileBytes(std::u16string(Output.begin(), Output.end())));
         WriteScript(Tools.Path(), "powershell",
                     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (Tools / "args.txt") +
                         "'\neval last=\\${$#}\ncp '" + (Tools / "answer.bin") + "' \"$last\"\n");
     }
     // The command as PowerShell got it: the arguments between -Command and the Out-File pipe.
     std::string Command() {
-        std::string Args = ReadFile(Tools / "args.txt");
+        std::string Args = ReadTestFile(Tools / "args.txt");
         std::string Out;
         size_t b = Args.find('\n') + 1;
         const size_t e = Args.rfind("|\nOut-File\n");

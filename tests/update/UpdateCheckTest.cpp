@@ -6,7 +6,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeadlessBackend.h"
-#include "update/support/LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -46,17 +47,14 @@ protected:
     void SetUp() override {
         FreeLanguageFiles();
         SetCurrentLanguageFile("");
-        std::string tmpl = (fs::temp_directory_path() / "tolvix-upd-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        Temp = tmpl + "/";
     }
-    void TearDown() override { fs::remove_all(Temp); }
 
     // Runs one checker to its end; the user answers Yes to the question.
     TOutcome Run(Integer AppBuild, const THttpOptions& Options = {}, const std::string& TempDir = "") {
         TOutcome out;
         auto* t = new TCheckUpdate(AppBuild, Server.Url());
         TCheckUpdate* ref = t;
+        EXPECT_EQ(t->CheckURL(), Server.Url());
         t->SetFreeOnTerminate(false);
         t->SetHttpOptions(Options);
         t->SetTempDir(TempDir.empty() ? Temp : TempDir);
@@ -92,7 +90,8 @@ protected:
     }
 
     TLocalHttpServer Server;
-    std::string Temp;
+    TScratchDir Scratch;
+    const std::string Temp = Scratch.Path() + "/";
 };
 
 std::string Offer(const std::string& Build, const std::string& Url) {

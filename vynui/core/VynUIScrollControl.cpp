@@ -100,13 +100,6 @@ TVynVirtualScroll::TVynVirtualScroll(TVynUIScrollParentControl* AOwner, TVynUISc
 
 TVynVirtualScroll::~TVynVirtualScroll() = default;
 
-Integer TVynVirtualScroll::Clamp(Integer Pos) const {
-    // MaxPos first: with a page larger than the range Min wins.
-    if (Pos > MaxPos()) Pos = MaxPos();
-    if (Pos < FMin) Pos = FMin;
-    return Pos;
-}
-
 void TVynVirtualScroll::Report(Integer Pos) {
     if (!FOwner) return;
     if (Vertical())
@@ -178,10 +171,11 @@ void TVynVirtualScroll::SetLargeChange(Integer Value) {
 
 void TVynVirtualScroll::SetVisible(bool Value) {
     FVisible = Value;
-    if (!Value) {
-        FIsFocused = false;
-        FMouseCapture = false;
-    }
+    if (Value) return;
+    FIsFocused = false;
+    // A hidden bar is offered no release: a press held on it ends here, or its timer would page
+    // on by itself once the bar is shown again.
+    if (CancelMouse() && FOwner) FOwner->UpdateControlCanvas();
 }
 
 void TVynVirtualScroll::SetColor(TColor Value) {
@@ -211,31 +205,67 @@ TVynSkinManager* TVynVirtualScroll::SkinManager() const {
 
 // ---- geometry -----------------------------------------------------------------------------------
 
-Integer TVynVirtualScroll::SliderLength(Integer TrackLength) const {
+Integer TVynScrollRange::Clamp(Integer Pos) const {
+    // MaxPos first: with a page larger than the range Min wins.
+    if (Pos > MaxPos()) Pos = MaxPos();
+    if (Pos < Min) Pos = Min;
+    return Pos;
+}
+
+Integer TVynScrollRange::SliderLength(Integer TrackLength) const {
     Integer thumb = ThumbHeight();
     Integer len;
-    if (FPageSize == 0) {
+    if (PageSize == 0) {
         len = thumb;
     } else {
-        len = VynRound(double(TrackLength) * FPageSize / double(FMax - FMin + 1));
+        len = VynRound(double(TrackLength) * PageSize / double(Max - Min + 1));
         len = std::max(len, 3 * thumb / 2);
     }
     return len >= TrackLength ? 0 : len;
 }
 
-Integer TVynVirtualScroll::SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const {
-    Integer range = FMax - FMin - FPageSize + (FPageSize != 0 ? 1 : 0);
-    if (FMax - FMin - FPageSize < 0 || range < 1) return TrackStart;
-    if (FPosition > MaxPos()) return TrackStart + TrackLength - Length;
-    return TrackStart + VynRound(double(TrackLength - Length) * (FPosition - FMin) / range);
+Integer TVynScrollRange::SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const {
+    Integer range = Max - Min - PageSize + (PageSize != 0 ? 1 : 0);
+    if (Max - Min - PageSize < 0 || range < 1) return TrackStart;
+    if (Position > MaxPos()) return TrackStart + TrackLength - Length;
+    return TrackStart + VynRound(double(TrackLength - Length) * (Position - Min) / range);
 }
 
-Integer TVynVirtualScroll::PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength,
-                                           Integer Length) const {
-    Integer range = FMax - FMin - FPageSize + (FPageSize != 0 ? 1 : 0);
-    if (TrackLength == Length || range < 1) return FMin;
+Integer TVynScrollRange::PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength,
+                                         Integer Length) const {
+    Integer range = Max - Min - PageSize + (PageSize != 0 ? 1 : 0);
+    if (TrackLength == Length || range < 1) return Min;
     double ratio = std::clamp(double(Coord - TrackStart) / double(TrackLength - Length), 0.0, 1.0);
-    return Clamp(VynRound(ratio * range) + FMin);
+    return Clamp(VynRound(ratio * range) + Min);
+}
+
+std::optional<Integer> TVynScrollRange::KeyPosition(Word Key, Integer LargeChange) const {
+    Integer p;
+    switch (Key) {
+    case VK_PRIOR:
+        p = Position - (PageSize > 0 ? PageSize : LargeChange);
+        break;
+    case VK_NEXT:
+        p = Position + (PageSize > 0 ? PageSize : LargeChange);
+        break;
+    case VK_END:
+        p = Max;
+        break;
+    case VK_HOME:
+        p = Min;
+        break;
+    case VK_LEFT:
+    case VK_UP:
+        p = Position - LargeChange;
+        break;
+    case VK_RIGHT:
+    case VK_DOWN:
+        p = Position + LargeChange;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return Clamp(p);
 }
 
 void TVynVirtualScroll::CalcLayout() {
@@ -461,15 +491,28 @@ bool TVynVirtualScroll::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
         GotoFirst();
     else if (FMouseDownBtnFLRB)
         GotoLast();
+    if (EndPress() && FOwner) FOwner->UpdateControlCanvas();
+    return true;
+}
+
+bool TVynVirtualScroll::EndPress() {
     bool released = FMouseDownBtnLT || FMouseDownBtnRB || FMouseDownBtnFLLT || FMouseDownBtnFLRB ||
                     FMouseDownSlider || FMouseDownLTArea || FMouseDownRBArea;
     FMouseDownBtnLT = FMouseDownBtnRB = FMouseDownBtnFLLT = FMouseDownBtnFLRB = false;
     FMouseDownSlider = FMouseDownLTArea = FMouseDownRBArea = false;
     if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+    FRepeatWaiting = false;
     FIsScrollIng = false;
     FSliderCatchCoord = -1;
-    if (released && FOwner) FOwner->UpdateControlCanvas();
-    return true;
+    return released;
+}
+
+bool TVynVirtualScroll::CancelMouse() {
+    const bool hover = MouseLeave();
+    const bool held = FIsScrollIng || FMouseCapture;
+    FMouseCapture = false;
+    const bool released = EndPress();
+    return hover || held || released;
 }
 
 bool TVynVirtualScroll::MouseLeave() {
@@ -481,34 +524,10 @@ bool TVynVirtualScroll::MouseLeave() {
 }
 
 bool TVynVirtualScroll::DoKeyDown(Word Key) {
-    Integer p;
-    switch (Key) {
-    case VK_PRIOR:
-        p = FPosition - (FPageSize > 0 ? FPageSize : FLargeChange);
-        break;
-    case VK_NEXT:
-        p = FPosition + (FPageSize > 0 ? FPageSize : FLargeChange);
-        break;
-    case VK_END:
-        p = FMax;
-        break;
-    case VK_HOME:
-        p = FMin;
-        break;
-    case VK_LEFT:
-    case VK_UP:
-        p = FPosition - FLargeChange;
-        break;
-    case VK_RIGHT:
-    case VK_DOWN:
-        p = FPosition + FLargeChange;
-        break;
-    default:
-        return false;
-    }
-    p = Clamp(p);
-    Report(p);
-    SetPosition(p);
+    const std::optional<Integer> p = Range().KeyPosition(Key, FLargeChange);
+    if (!p) return false;
+    Report(*p);
+    SetPosition(*p);
     return true;
 }
 
@@ -863,20 +882,47 @@ void TVynUIScrollParentControl::MouseDown(TMouseButton Button, TShiftState Shift
     TVynUIParentControl::MouseDown(Button, Shift, X, Y);
 }
 
+TVynVirtualScroll* TVynUIScrollParentControl::HeldBar() const {
+    if (FVertScrollBar->IsScrollIng()) return FVertScrollBar.get();
+    if (FHorzScrollBar->IsScrollIng()) return FHorzScrollBar.get();
+    return nullptr;
+}
+
+void TVynUIScrollParentControl::BarChanged(TVynVirtualScroll* Bar) {
+    if (Bar == FVertScrollBar.get())
+        VertBarChanged();
+    else
+        HorzBarChanged();
+}
+
 void TVynUIScrollParentControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    if (FVertScrollBar->Visible() && FVertScrollBar->MouseUp(Button, Shift, X, Y)) return;
-    if (FHorzScrollBar->Visible() && FHorzScrollBar->MouseUp(Button, Shift, X, Y)) return;
+    // The release ends the press wherever it happens, over the other bar too; only without a
+    // held press does the point decide.
+    if (TVynVirtualScroll* held = HeldBar()) {
+        if (held->MouseUp(Button, Shift, X, Y)) return;
+    } else {
+        if (FVertScrollBar->Visible() && FVertScrollBar->MouseUp(Button, Shift, X, Y)) return;
+        if (FHorzScrollBar->Visible() && FHorzScrollBar->MouseUp(Button, Shift, X, Y)) return;
+    }
     TVynUIParentControl::MouseUp(Button, Shift, X, Y);
 }
 
 void TVynUIScrollParentControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-    if (FVertScrollBar->Visible() && FVertScrollBar->MouseMove(Shift, X, Y)) {
-        // Straight from one bar into the other: the first one's hover must not linger.
-        if (FHorzScrollBar->MouseLeave()) HorzBarChanged();
+    TVynVirtualScroll* taker = HeldBar();
+    if (taker) {
+        // A drag or a held track follows the mouse across the other bar and beyond.
+        taker->MouseMove(Shift, X, Y);
+    } else if (FVertScrollBar->Visible() && FVertScrollBar->MouseMove(Shift, X, Y)) {
+        taker = FVertScrollBar.get();
+    } else if (FHorzScrollBar->Visible() && FHorzScrollBar->MouseMove(Shift, X, Y)) {
+        taker = FHorzScrollBar.get();
+    } else {
+        TVynUIParentControl::MouseMove(Shift, X, Y);
         return;
     }
-    if (FHorzScrollBar->Visible() && FHorzScrollBar->MouseMove(Shift, X, Y)) return;
-    TVynUIParentControl::MouseMove(Shift, X, Y);
+    // Straight from one bar into the other, or over it while one is held: only one bar is hot.
+    TVynVirtualScroll* other = taker == FVertScrollBar.get() ? FHorzScrollBar.get() : FVertScrollBar.get();
+    if (other->MouseLeave()) BarChanged(other);
 }
 
 void TVynUIScrollParentControl::CMMouseLeave(TMessage& Message) {
@@ -884,6 +930,41 @@ void TVynUIScrollParentControl::CMMouseLeave(TMessage& Message) {
     bool v = FVertScrollBar->MouseLeave();
     bool h = FHorzScrollBar->MouseLeave();
     if (v || h) UpdateControlCanvas();
+}
+
+void TVynUIScrollParentControl::CancelBarsMouse() {
+    bool v = FVertScrollBar->CancelMouse();
+    bool h = FHorzScrollBar->CancelMouse();
+    if (v || h) UpdateControlCanvas();
+}
+
+void TVynUIScrollParentControl::WndProc(TMessage& Message) {
+    // A held bar pages on its timer until a release that, after any of these, never comes here.
+    switch (Message.Msg) {
+    case WM_CANCELMODE:
+        // As the system's own scroll bars: stop tracking and give up the mouse.
+        CancelBarsMouse();
+        if (MouseCapture()) SetMouseCapture(false);
+        TVynUIParentControl::WndProc(Message);
+        return;
+    case WM_CAPTURECHANGED:
+    case WM_KILLFOCUS: {
+        // Our own release gives up the capture too, but by then no bar is held any more.
+        const bool lost = Message.Msg == WM_KILLFOCUS || !HandleAllocated() ||
+                          reinterpret_cast<HWND>(Message.LParam) != Handle();
+        TVynUIParentControl::WndProc(Message);
+        if (lost && HeldBar()) CancelBarsMouse();
+        return;
+    }
+    case CM_ENABLEDCHANGED:
+    case CM_VISIBLECHANGED:
+        TVynUIParentControl::WndProc(Message);
+        if (!Enabled() || !Visible()) CancelBarsMouse();
+        return;
+    default:
+        TVynUIParentControl::WndProc(Message);
+        return;
+    }
 }
 
 void TVynUIScrollParentControl::KeyDown(Word& Key, TShiftState Shift) {

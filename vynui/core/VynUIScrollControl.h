@@ -99,6 +99,27 @@ private:
     double FSliderRound = 0.0;
 };
 
+// A bar's values and what they make of its slider along a track. Every scroll bar of the toolkit
+// measures by these rules, the virtual ones below and the stand-alone control alike.
+struct TVynScrollRange {
+    Integer Min = 0;
+    Integer Max = 100;
+    Integer PageSize = 1;
+    Integer Position = 0;
+
+    // The highest position: the last page ends at Max.
+    Integer MaxPos() const { return Max - PageSize + 1; }
+    // Pos limited to Min..MaxPos.
+    Integer Clamp(Integer Pos) const;
+    // Slider length on a track of TrackLength pixels; 0 when no slider fits.
+    Integer SliderLength(Integer TrackLength) const;
+    Integer SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const;
+    // The position a slider start at Coord stands for.
+    Integer PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength, Integer Length) const;
+    // Where a paging, Home, End or arrow key moves Position, limited; none for other keys.
+    std::optional<Integer> KeyPosition(Word Key, Integer LargeChange) const;
+};
+
 class TVynVirtualScroll : public TPersistent {
 public:
     TVynVirtualScroll(TVynUIScrollParentControl* AOwner, TVynUIScrollkind AKind);
@@ -148,7 +169,8 @@ public:
     bool IsScrollIng() const { return FIsScrollIng; }
     bool ScrollValid() const { return FPageSize < FMax; }
     bool PosLast() const { return FPosition == MaxPos(); }
-    Integer MaxPos() const { return FMax - FPageSize + 1; }
+    Integer MaxPos() const { return Range().MaxPos(); }
+    TVynScrollRange Range() const { return {FMin, FMax, FPageSize, FPosition}; }
     TRect SliderRect() const { return FSliderRect; }
     TRect BackRect() const { return FBackRect; }
     TRect BtnLTRect() const { return FBtnLTRect; }
@@ -180,10 +202,13 @@ public:
     void Draw(TBitmap32* DstBmp, const TRect& Arect, Byte AlphaValue);
 
     // Geometry of the slider along the bar for the current values (in control coordinates).
-    Integer SliderLength(Integer TrackLength) const;
-    Integer SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const;
-    // The position a slider start at Coord stands for.
-    Integer PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength, Integer Length) const;
+    Integer SliderLength(Integer TrackLength) const { return Range().SliderLength(TrackLength); }
+    Integer SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const {
+        return Range().SliderStart(TrackStart, TrackLength, Length);
+    }
+    Integer PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength, Integer Length) const {
+        return Range().PositionOfCoord(Coord, TrackStart, TrackLength, Length);
+    }
     // Recomputes every layout rectangle from the bar rectangle, the setting and the values.
     void CalcLayout();
 
@@ -193,6 +218,9 @@ public:
     bool MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     // Clears the hover flags; True when any was set.
     bool MouseLeave();
+    // Ends a press without acting on it and forgets the hover: the bar hides, or the control
+    // lost the mouse, so no release will come. True when anything was set.
+    bool CancelMouse();
     // Page, Home, End and arrow keys; True when the key is one of them.
     bool DoKeyDown(Word Key);
     // True when the position changed.
@@ -206,11 +234,13 @@ private:
     Integer TrackLength() const { return Vertical() ? FBackRect.Height() : FBackRect.Width(); }
     void Report(Integer Pos);
     void Changed();
+    // Clears the pressed parts and the repeat; True when a part was pressed.
+    bool EndPress();
     // Hover flags for the point; True when any changed.
     bool UpdateHover(Integer X, Integer Y);
     void RepeatStep();
     void OnRepeatTimer(TObject* Sender);
-    Integer Clamp(Integer Pos) const;
+    Integer Clamp(Integer Pos) const { return Range().Clamp(Pos); }
     void DrawSkin(TBitmap32* Dst, const TPoint& At, Byte Alpha);
     void DrawColors(TBitmap32* Dst, const TPoint& At, Byte Alpha);
 
@@ -311,10 +341,16 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void CMMouseLeave(TMessage& Message) override;
+    void WndProc(TMessage& Message) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void WMMouseWheel(TMessage& Message) override;
     // b in the page and bar rules: 1 when the control draws a border.
     Integer BorderWidth() { return HasBorder() ? 1 : 0; }
+    // The bar a press is held on; it alone hears the moves and the release until then.
+    TVynVirtualScroll* HeldBar() const;
+    void BarChanged(TVynVirtualScroll* Bar);
+    // Both bars let go of a press the control can no longer see the end of.
+    void CancelBarsMouse();
 
     std::unique_ptr<TVynVirtualScroll> FHorzScrollBar;
     std::unique_ptr<TVynVirtualScroll> FVertScrollBar;

@@ -326,9 +326,7 @@ void TSkinSvgData::SetSvgContent(const TBytes& Data) {
 TVynSkinItem::TVynSkinItem(TVynSkinItems* AOwner)
     : FOwner(AOwner), FSplit(std::make_unique<TVynUIRect>()), FShadow(std::make_unique<TVynUIRect>()),
       FSvgData(std::make_unique<TSkinSvgData>()), FBmpData(std::make_unique<TSkinBmpData>()),
-      FBmp(std::make_unique<TBitmap32>()) {
-    PrepareBitmap(*FBmp);
-}
+      FBmp(std::make_unique<TVynPicture>()) {}
 
 TVynSkinItem::~TVynSkinItem() = default;
 
@@ -401,7 +399,7 @@ void TVynSkinItem::RenderSvgCells(Int64 Cells) {
     if (GSvgRenderer->RenderSkinItem(*this, Integer(FDefWidth * Cells), Integer(FDefHeight), result) &&
         !result.Empty()) {
         FBmp->Assign(result);
-        PrepareBitmap(*FBmp);
+        PrepareBitmap(Pic());
     }
 }
 
@@ -412,25 +410,25 @@ void TVynSkinItem::RenderSvg() {
     Int64 cells = Int64(FStateCount) * FImgCount;
     Int64 w = Int64(Scaled(FDefWidth * m->Dfactor())) * cells;
     Int64 h = Scaled(FDefHeight * m->Dfactor());
-    if (FBmp->Width() == w && FBmp->Height() == h) return;
+    if (Pic().Width() == w && Pic().Height() == h) return;
     if (!DrawableSize(w, h)) return;
     RenderSvgCells(cells);
 }
 
 TBitmap32* TVynSkinItem::GetBmp() {
-    if (FBmp->Empty() && FBmpData->Size() > 0) {
+    if (Pic().Empty() && FBmpData->Size() > 0) {
         // The block was checked when it was read; one that arrived another way and is damaged
         // leaves the picture empty, so the control draws nothing.
         try {
-            FBmpData->Decode(*FBmp);
+            FBmpData->Decode(Pic());
         } catch (const EReadError&) {
         }
     }
     if (IsSvg()) RenderSvg();
-    TBitmap32* bmp = FBmp.get();
+    TBitmap32* bmp = &Pic();
     if (TVynSkinManager* m = Manager()) {
         if (m->OnGetSkinBmp) m->OnGetSkinBmp(m, this, bmp);
-        if (!bmp) bmp = FBmp.get();
+        if (!bmp) bmp = &Pic();
         bmp->SetResamplerClassName(FMultiDPI || m->Dfactor() == 1.0 ? "TNearestResampler"
                                                                     : "TDraftResampler");
     }
@@ -438,20 +436,34 @@ TBitmap32* TVynSkinItem::GetBmp() {
     return bmp;
 }
 
-void TVynSkinItem::SetBmp(TBitmap32* Value) {
+void TVynSkinItem::SetBmp(const TBitmap32* Value) {
+    if (Value == &Pic()) return;
+    if (Value)
+        FBmp->Assign(*Value);
+    else
+        Pic().Delete();
+    PictureReplaced();
+}
+
+void TVynSkinItem::SetBmp(const TVynPicture* Value) {
     if (Value == FBmp.get()) return;
     if (Value)
         FBmp->Assign(*Value);
     else
-        FBmp->Delete();
+        Pic().Delete();
+    PictureReplaced();
+}
+
+// The picture's pixels came from outside: they are stored again and carry the item's SVG text.
+void TVynSkinItem::PictureReplaced() {
     FBmpData->Clear();
-    if (!FBmp->Empty()) FBmpData->Encode(*FBmp);
-    FBmp->SvgSource = SvgSource();
+    if (!Pic().Empty()) FBmpData->Encode(Pic());
+    FBmp->SetSvgSource(SvgSource());
     if (TVynSkinManager* m = Manager()) m->SkinChange(this);
 }
 
 void TVynSkinItem::DeleteBmp() {
-    FBmp->Delete();
+    Pic().Delete();
 }
 
 bool TVynSkinItem::TakeDrawRect(TRect& R) {
@@ -517,19 +529,19 @@ void TVynSkinItem::LoadSvgTxt(const String& SvgTxt) {
                 last = DPIFactorOf(d);
             }
         if (!DrawableSize(total, Scaled(h * last))) return;
-        FBmp->SetSize(Integer(total), Scaled(h * last));
-        FBmp->Clear(0);
+        Pic().SetSize(Integer(total), Scaled(h * last));
+        Pic().Clear(0);
         Integer x = 0;
         for (TVynUIDPI d : AllLevels)
             if (m->DPISet().Contains(d)) {
                 Integer cw = Scaled(w * DPIFactorOf(d));
-                doc->DrawTo(*FBmp, Bounds(x, 0, cw, Scaled(h * DPIFactorOf(d))));
+                doc->DrawTo(Pic(), Bounds(x, 0, cw, Scaled(h * DPIFactorOf(d))));
                 x += cw;
             }
     } else {
         FBmp->Assign(doc->Bitmap());
     }
-    PrepareBitmap(*FBmp);
+    PrepareBitmap(Pic());
     FSvgData->AddSvg(doc->SourceXml());
     if (m) m->SkinChange(this);
 }
@@ -552,7 +564,7 @@ void TVynSkinItem::Assign(TPersistent* Source) {
         FBmpData->Clear();
         FBmpData->Assign(src->FBmpData.get());
         FBmp->Assign(*src->FBmp);
-        PrepareBitmap(*FBmp);
+        PrepareBitmap(Pic());
         return;
     }
     TPersistent::Assign(Source);
@@ -744,7 +756,7 @@ void TVynSkinManager::SaveToStream(TStream* Stream, const String& passcode) {
             String text = item->SvgData()->Text();
             block = DeflateBlock(text.data(), text.size());
         } else {
-            if (item->FBmpData->Size() == 0 && !item->FBmp->Empty()) item->FBmpData->Encode(*item->FBmp);
+            if (item->FBmpData->Size() == 0 && !item->Pic().Empty()) item->FBmpData->Encode(item->Pic());
             auto* mem = static_cast<const Byte*>(item->FBmpData->DataStream()->Memory());
             block.assign(mem, mem + item->FBmpData->Size());
         }
@@ -834,7 +846,7 @@ void TVynSkinManager::LoadFromStream(TStream* Stream, const String& passcode) {
                 item->FBmpData->DataStream()->SetPosition(0);
                 // Decoded now so that a damaged block fails the load instead of a later paint.
                 try {
-                    item->FBmpData->Decode(*item->FBmp);
+                    item->FBmpData->Decode(item->Pic());
                 } catch (const EReadError& e) {
                     throw EReadError(ItemWhat(item->Name()) + ": " + e.Message());
                 }
@@ -931,7 +943,7 @@ void TVynSkinManager::LoadOldSkinFile(const String& sf) {
         if (w > src.Width() || h > src.Height())
             throw EReadError(ItemWhat(item->Name()) + ": rectangle larger than the skin bitmap");
         if (w > 0 && h > 0) {
-            TBitmap32& pic = *item->FBmp;
+            TBitmap32& pic = item->Pic();
             pic.SetSize(Integer(w), Integer(h));
             pic.Clear(0);
             TRect part;

@@ -8,6 +8,7 @@
 #include "platform/gfx/GR32.h"
 #include "platform/rtl/Classes.h"
 #include "vynui/core/VynBaseCom.h"
+#include "vynui/skin/VynPicture.h"
 
 #include <functional>
 #include <memory>
@@ -159,14 +160,17 @@ public:
     TRect DPISplit() const;
     TRect DPIShadow() const;
 
-    // The picture at the current scale: decoded or rendered on demand. Never null.
+    // The picture's pixels at the current scale: decoded or rendered on demand. Never null.
     TBitmap32* GetBmp();
     TBitmap32* Bmp() { return GetBmp(); }
-    void SetBmp(TBitmap32* Value);
+    // Copies Value into the picture (plain pixels are one cell), stores it again as a compressed
+    // bitmap and gives it the item's SVG text.
+    void SetBmp(const TBitmap32* Value);
+    void SetBmp(const TVynPicture* Value);
     // Drops the decoded picture; the next GetBmp decodes it again.
     void DeleteBmp();
     // The decoded picture as it is, without decoding or rendering.
-    TBitmap32* Picture() const { return FBmp.get(); }
+    TVynPicture* Picture() const { return FBmp.get(); }
 
     TRect GetDPIRect();
     TRect GetCountDPIRect(Integer Cindex);
@@ -186,6 +190,8 @@ private:
     bool TakeDrawRect(TRect& R);
     void RenderSvg();
     void RenderSvgCells(Int64 Cells);
+    void PictureReplaced();
+    TBitmap32& Pic() const { return *FBmp->Bitmap(); }
 
     TVynSkinItems* FOwner;
     String FName;
@@ -201,7 +207,7 @@ private:
     std::unique_ptr<TSkinSvgData> FSvgData;
     TRect FDrawRect;
     std::unique_ptr<TSkinBmpData> FBmpData;
-    std::unique_ptr<TBitmap32> FBmp;
+    std::unique_ptr<TVynPicture> FBmp;
 };
 
 class TVynSkinItems : public TPersistent {

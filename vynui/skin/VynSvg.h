@@ -1,11 +1,12 @@
 #pragma once
 // The SVG control: one SVG document (from a file, a stream, XML text, its own stored text or a skin
 // item) rendered onto a 32-bit bitmap at a requested size, with its SMIL animation played on a
-// 125 ms clock. librsvg draws; the animation clock is ours, because librsvg draws only the static
-// document: every frame we apply the animations at the current time to our own copy of the
-// document and hand librsvg the result.
+// 125 ms clock. The platform's renderer draws still documents only, so the clock is ours: every
+// frame the animator applies the animations at the current time to our own copy of the document
+// and the renderer draws the result.
 
 #include "platform/gfx/GR32.h"
+#include "platform/gfx/SvgRenderer.h"
 #include "platform/rtl/Classes.h"
 #include "vynui/core/VynUICore.h"
 
@@ -16,20 +17,6 @@ class TVynSkinItem;
 class TVynSkinManager;
 class TTimer;
 
-// preserveAspectRatio alignments ("meet" scaling; arNone stretches).
-enum TSVGAspectRatioAlign : Byte {
-    arNone,
-    arXMinYMin,
-    arXMidYMin,
-    arXMaxYMin,
-    arXMinYMid,
-    arXMidYMid,
-    arXMaxYMid,
-    arXMinYMax,
-    arXMidYMax,
-    arXMaxYMax
-};
-
 // One parsed document and what it needs to be drawn at any time of its animation.
 class TVynSvgDocument {
 public:
@@ -38,7 +25,7 @@ public:
     TVynSvgDocument(const TVynSvgDocument&) = delete;
     TVynSvgDocument& operator=(const TVynSvgDocument&) = delete;
 
-    // Parses Xml; false (and the document empty) when it is not an SVG document librsvg can draw.
+    // Parses Xml; false (and the document empty) when it is not an SVG document we can draw.
     bool Parse(const String& Xml);
     void Clear();
     bool Empty() const;
@@ -52,7 +39,7 @@ public:
     double Time() const { return FTime; }
     void SetTime(double Ms) { FTime = Ms; }
     // Draws the document at the current time into Dst (cleared beforehand by the caller), placed by
-    // Align; AutoViewBox fits a document without a size to its drawing. False when librsvg fails.
+    // Align; AutoViewBox fits a document without a size to its drawing. False when drawing fails.
     bool Render(TBitmap32& Dst, TSVGAspectRatioAlign Align, bool AutoViewBox);
 
 private:

@@ -1,6 +1,7 @@
 #include "app/support/InstallSupport.h"
 
-#include "common/support/TestEnv.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <pugixml.hpp>
 
@@ -15,13 +16,13 @@ namespace fs = std::filesystem;
 namespace installtest {
 
 TCommandResult RunCommand(const std::string& Command) {
-    testenv::TScratchDir Io;
+    TScratchDir Io;
     const std::string Full = "( " + Command + " ) >" + Quoted(Io / "out") + " 2>" + Quoted(Io / "err") + " </dev/null";
     const int Raw = std::system(Full.c_str());
     TCommandResult R;
     R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-    R.Out = testenv::ReadFile(Io / "out");
-    R.Err = testenv::ReadFile(Io / "err");
+    R.Out = ReadTestFile(Io / "out");
+    R.Err = ReadTestFile(Io / "err");
     return R;
 }
 
@@ -38,10 +39,10 @@ TCommandResult InstallInto(const std::string& Prefix) {
 }
 
 TCommandResult RunInstalledProgram(const std::string& Program, const std::string& Args, const std::string& Machine) {
-    testenv::TScratchDir Home;
+    TScratchDir Home;
     return RunCommand("env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME=" + Quoted(Home.Path()) +
                       " XDG_RUNTIME_DIR=" + Quoted(Home.Path()) +
-                      " TOLVIX_SYSROOT=" + Quoted(testenv::MachineRoot(Machine)) + " " + Quoted(Program) + " " + Args);
+                      " TOLVIX_SYSROOT=" + Quoted(MachineFixture(Machine)) + " " + Quoted(Program) + " " + Args);
 }
 
 namespace {
@@ -141,7 +142,7 @@ std::vector<std::string> HelpFolderProblems(const std::string& Dir) {
         }
     }
     for (const std::string& S : Styles) {
-        const std::string Css = testenv::ReadFile(S);
+        const std::string Css = ReadTestFile(S);
         if (Css.find("url(") != std::string::npos || Css.find("@import") != std::string::npos)
             Problems.push_back(S + ": loads something");
     }

@@ -1,6 +1,7 @@
 #include "platform/rtl/IniFiles.h"
 
-#include "platform/rtl/support/TempDir.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@ namespace {
 
 const String kFixtures = TOLVIX_FIXTURES "/rtl/";
 
-String CopyFixture(const TTempDir& tmp, const String& name) {
-    std::filesystem::copy_file(kFixtures + name, tmp.Path(name));
-    return tmp.Path(name);
+String CopyFixture(const TScratchDir& tmp, const String& name) {
+    std::filesystem::copy_file(kFixtures + name, tmp / name);
+    return tmp / name;
 }
 
 std::vector<String> Lines(const TStrings& l) {
@@ -29,7 +30,7 @@ using V = std::vector<String>;
 } // namespace
 
 TEST(IniFile, ReadsNamesCaseInsensitivelyAndTrimsValues) {
-    TTempDir tmp;
+    TScratchDir tmp;
     TIniFile ini(CopyFixture(tmp, "config-comments.ini"));
     EXPECT_EQ(ini.ReadString("general", "LANGUAGE", "x"), "English");
     EXPECT_EQ(ini.ReadString("Other", "key", "x"), "quoted value"); // blanks and the quote pair go
@@ -50,11 +51,11 @@ TEST(IniFile, ReadsNamesCaseInsensitivelyAndTrimsValues) {
 }
 
 TEST(IniFile, EveryCallGoesToTheFile) {
-    TTempDir tmp;
-    String path = tmp.Path("config.ini");
+    TScratchDir tmp;
+    String path = tmp / "config.ini";
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("General", "Language", "English"), "English");
-    tmp.WriteBytes("config.ini", "[General]\nLanguage=Deutsch\n");
+    WriteTestFile(tmp / "config.ini", "[General]\nLanguage=Deutsch\n");
     EXPECT_EQ(ini.ReadString("General", "Language", "English"), "Deutsch");
     TIniFile other(path);
     other.WriteString("General", "Language", "Polski");
@@ -62,47 +63,47 @@ TEST(IniFile, EveryCallGoesToTheFile) {
 }
 
 TEST(IniFile, WriteCreatesTheFile) {
-    TTempDir tmp;
-    String path = tmp.Path("config.ini");
+    TScratchDir tmp;
+    String path = tmp / "config.ini";
     TIniFile ini(path);
     ini.WriteString("General", "Language", "English");
     ini.WriteString("General", "checkday", "12/24/2026");
-    EXPECT_EQ(tmp.ReadBytes("config.ini"), "[General]\nLanguage=English\ncheckday=12/24/2026\n");
+    EXPECT_EQ(ReadTestFile(tmp / "config.ini"), "[General]\nLanguage=English\ncheckday=12/24/2026\n");
     ini.WriteInteger("Window", "Left", -5);
     ini.WriteBool("Window", "Max", true);
     EXPECT_EQ(ini.ReadInteger("window", "left", 0), -5);
     EXPECT_TRUE(ini.ReadBool("Window", "Max", false));
-    EXPECT_EQ(tmp.ReadBytes("config.ini"),
+    EXPECT_EQ(ReadTestFile(tmp / "config.ini"),
               "[General]\nLanguage=English\ncheckday=12/24/2026\n\n[Window]\nLeft=-5\nMax=1\n");
 }
 
 TEST(IniFile, WriteKeepsEveryOtherLineAsItWas) {
-    TTempDir tmp;
+    TScratchDir tmp;
     String path = CopyFixture(tmp, "config-comments.ini");
-    std::string before = tmp.ReadBytes("config-comments.ini");
+    std::string before = ReadTestFile(tmp / "config-comments.ini");
     TIniFile ini(path);
     ini.WriteString("general", "language", "Deutsch");
     std::string expected = before;
     expected.replace(expected.find("Language=English"), 16, "Language=Deutsch");
-    EXPECT_EQ(tmp.ReadBytes("config-comments.ini"), expected);
+    EXPECT_EQ(ReadTestFile(tmp / "config-comments.ini"), expected);
 
     // A new key goes after the section's last entry, not after the blank and comment lines below it.
     ini.WriteString("General", "checkday", "1/2/2026");
     expected.replace(expected.find("Language=Deutsch\n") + 17, 0, "checkday=1/2/2026\n");
-    EXPECT_EQ(tmp.ReadBytes("config-comments.ini"), expected);
+    EXPECT_EQ(ReadTestFile(tmp / "config-comments.ini"), expected);
     EXPECT_EQ(ini.ReadString("General", "CheckDay", ""), "1/2/2026");
 }
 
 TEST(IniFile, KeepsCrLfAndAMissingFinalLineBreak) {
-    TTempDir tmp;
-    tmp.WriteBytes("c.ini", "[General]\r\nLanguage=English");
-    TIniFile ini(tmp.Path("c.ini"));
+    TScratchDir tmp;
+    WriteTestFile(tmp / "c.ini", "[General]\r\nLanguage=English");
+    TIniFile ini(tmp / "c.ini");
     ini.WriteString("General", "checkday", "x");
-    EXPECT_EQ(tmp.ReadBytes("c.ini"), "[General]\r\nLanguage=English\r\ncheckday=x\r\n");
+    EXPECT_EQ(ReadTestFile(tmp / "c.ini"), "[General]\r\nLanguage=English\r\ncheckday=x\r\n");
 }
 
 TEST(IniFile, Utf16FileIsReadAsUnicodeAndKeepsItsEncoding) {
-    TTempDir tmp;
+    TScratchDir tmp;
     String path = CopyFixture(tmp, "lang-utf16le.ini");
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("Lang", "NativeLanguage", ""), "Deutsch");
@@ -110,17 +111,17 @@ TEST(IniFile, Utf16FileIsReadAsUnicodeAndKeepsItsEncoding) {
     EXPECT_EQ(ini.ReadString("Translation", "cpu", ""), "Prozessor");
     EXPECT_EQ(ini.ReadString("Translation", "NewVer", ""), "Eine neue Version ist verfügbar!");
     ini.WriteString("Translation", "memory", "Speicher ä");
-    std::string bytes = tmp.ReadBytes("lang-utf16le.ini");
+    std::string bytes = ReadTestFile(tmp / "lang-utf16le.ini");
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
-    EXPECT_NE(bytes.find(Utf16LEWithBom(u"memory=Speicher ä\r\n").substr(2)), std::string::npos);
+    EXPECT_NE(bytes.find(Utf16LEFileBytes(u"memory=Speicher ä\r\n").substr(2)), std::string::npos);
     EXPECT_EQ(ini.ReadString("Translation", "memory", ""), "Speicher ä");
     EXPECT_EQ(ini.ReadString("Lang", "NativeLanguage", ""), "Deutsch");
 }
 
 TEST(IniFile, FailedWriteRaisesWithThePath) {
-    TTempDir tmp;
-    for (String path : {tmp.Path("missing/dir/config.ini"), tmp.Root()}) {
+    TScratchDir tmp;
+    for (String path : {tmp / "missing/dir/config.ini", tmp.Path()}) {
         SCOPED_TRACE(path);
         TIniFile ini(path);
         try {
@@ -130,23 +131,23 @@ TEST(IniFile, FailedWriteRaisesWithThePath) {
             EXPECT_EQ(e.Message(), "Unable to write to " + path);
         }
     }
-    EXPECT_FALSE(DirectoryExists(tmp.Path("missing")));
+    EXPECT_FALSE(DirectoryExists(tmp / "missing"));
 }
 
 TEST(IniFile, ReadOnlyFileIsLeftAsItWas) {
-    TTempDir tmp;
-    String path = tmp.Path("config.ini");
-    tmp.WriteBytes("config.ini", "[General]\nLanguage=English\n");
+    TScratchDir tmp;
+    String path = tmp / "config.ini";
+    WriteTestFile(tmp / "config.ini", "[General]\nLanguage=English\n");
     chmod(path.c_str(), 0444);
     if (access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore file modes";
     TIniFile ini(path);
     EXPECT_THROW(ini.WriteString("General", "Language", "Deutsch"), EIniFileException);
-    EXPECT_EQ(tmp.ReadBytes("config.ini"), "[General]\nLanguage=English\n");
+    EXPECT_EQ(ReadTestFile(tmp / "config.ini"), "[General]\nLanguage=English\n");
 }
 
 TEST(IniFile, RefusesTextThatWouldBecomeOtherEntries) {
-    TTempDir tmp;
-    TIniFile ini(tmp.Path("c.ini"));
+    TScratchDir tmp;
+    TIniFile ini(tmp / "c.ini");
     ini.WriteString("General", "Language", "English");
     for (auto [sec, key, val] :
          {std::tuple{"General", "Language", "x\n[Evil]\nk=v"}, std::tuple{"Gen]eral", "k", "v"},
@@ -154,25 +155,25 @@ TEST(IniFile, RefusesTextThatWouldBecomeOtherEntries) {
         SCOPED_TRACE(key);
         EXPECT_THROW(ini.WriteString(sec, key, val), EIniFileException);
     }
-    EXPECT_EQ(tmp.ReadBytes("c.ini"), "[General]\nLanguage=English\n");
+    EXPECT_EQ(ReadTestFile(tmp / "c.ini"), "[General]\nLanguage=English\n");
 }
 
 TEST(IniFile, EraseSectionAndDeleteKey) {
-    TTempDir tmp;
-    tmp.WriteBytes("c.ini", "[A]\nx=1\ny=2\n[B]\nz=3\n[a]\nx=4\n");
-    TIniFile ini(tmp.Path("c.ini"));
+    TScratchDir tmp;
+    WriteTestFile(tmp / "c.ini", "[A]\nx=1\ny=2\n[B]\nz=3\n[a]\nx=4\n");
+    TIniFile ini(tmp / "c.ini");
     ini.DeleteKey("a", "X");
-    EXPECT_EQ(tmp.ReadBytes("c.ini"), "[A]\ny=2\n[B]\nz=3\n[a]\n");
+    EXPECT_EQ(ReadTestFile(tmp / "c.ini"), "[A]\ny=2\n[B]\nz=3\n[a]\n");
     ini.EraseSection("A");
-    EXPECT_EQ(tmp.ReadBytes("c.ini"), "[B]\nz=3\n");
+    EXPECT_EQ(ReadTestFile(tmp / "c.ini"), "[B]\nz=3\n");
     ini.DeleteKey("B", "none"); // nothing to do, nothing written
     EXPECT_EQ(ini.ReadString("B", "z", ""), "3");
 }
 
 TEST(IniFile, IntegersAndBooleansReadLikeTheFramework) {
-    TTempDir tmp;
-    tmp.WriteBytes("c.ini", "[T]\nhex=0x1F\ndollar=$10\nbad=12a\nsize= 9 \nyes=True\none=1\nzero=0\n");
-    TIniFile ini(tmp.Path("c.ini"));
+    TScratchDir tmp;
+    WriteTestFile(tmp / "c.ini", "[T]\nhex=0x1F\ndollar=$10\nbad=12a\nsize= 9 \nyes=True\none=1\nzero=0\n");
+    TIniFile ini(tmp / "c.ini");
     EXPECT_EQ(ini.ReadInteger("T", "hex", 0), 31);
     EXPECT_EQ(ini.ReadInteger("T", "dollar", 0), 16);
     EXPECT_EQ(ini.ReadInteger("T", "bad", 8), 8);
@@ -196,18 +197,18 @@ TEST(MemIniFile, Utf16LanguageFileLookups) {
 }
 
 TEST(MemIniFile, MissingFileIsEmptyAndUpdateFileWritesIt) {
-    TTempDir tmp;
-    String path = tmp.Path("new.ini");
+    TScratchDir tmp;
+    String path = tmp / "new.ini";
     TMemIniFile ini(path, TEncoding::Unicode);
     EXPECT_EQ(ini.ReadString("A", "b", "d"), "d");
     ini.WriteString("A", "b", "ä");
     ini.WriteString("a", "B", "ö"); // same key
     EXPECT_FALSE(FileExists(path));
     ini.UpdateFile();
-    EXPECT_EQ(tmp.ReadBytes("new.ini"), Utf16LEWithBom(u"[A]\nb=ö\n\n"));
+    EXPECT_EQ(ReadTestFile(tmp / "new.ini"), Utf16LEFileBytes(u"[A]\nb=ö\n\n"));
     TMemIniFile back(path);
     EXPECT_EQ(back.ReadString("A", "b", ""), "ö");
-    TMemIniFile bad(tmp.Path("no/dir.ini"));
+    TMemIniFile bad(tmp / "no/dir.ini");
     bad.WriteString("A", "b", "c");
     EXPECT_THROW(bad.UpdateFile(), EIniFileException);
 }

@@ -1,9 +1,9 @@
 #include "platform/rtl/SysUtils.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -24,29 +24,6 @@ TFormatSettings German() {
     fs.ShortDateFormat = "dd.MM.yyyy";
     return fs;
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class TEnvGuard {
-public:
-    TEnvGuard(const char* name, const char* value) : FName(name) {
-        if (const char* old = getenv(name)) {
-            FHad = true;
-            FOld = old;
-        }
-        setenv(name, value, 1);
-    }
-    ~TEnvGuard() {
-        if (FHad)
-            setenv(FName, FOld.c_str(), 1);
-        else
-            unsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    bool FHad = false;
-    std::string FOld;
-};
 
 } // namespace
 
@@ -258,10 +235,10 @@ TEST(Locale, InstalledLocalesGiveTheirSeparatorsAndDateOrder) {
 TEST(Locale, UserSettingsFollowTheEnvironment) {
     TFormatSettings probe;
     if (!TFormatSettings::TryCreate("de_DE.UTF-8", probe)) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
-    TEnvGuard all("LC_ALL", "");
-    TEnvGuard lang("LANG", "en_US.UTF-8");
-    TEnvGuard numeric("LC_NUMERIC", "de_DE.UTF-8");
-    TEnvGuard time("LC_TIME", "C");
+    TScopedEnv all("LC_ALL", "");
+    TScopedEnv lang("LANG", "en_US.UTF-8");
+    TScopedEnv numeric("LC_NUMERIC", "de_DE.UTF-8");
+    TScopedEnv time("LC_TIME", "C");
     TFormatSettings fs = FormatSettings();
     EXPECT_EQ(fs.DecimalSeparator, ",");         // numbers from LC_NUMERIC
     EXPECT_EQ(fs.ShortDateFormat, "MM/dd/yyyy"); // dates from LC_TIME (C: invariant)

@@ -1,6 +1,7 @@
 #include "platform/rtl/Classes.h"
 
-#include "platform/rtl/support/TempDir.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,9 @@ TEST(Stream, ShortTransfersRaise) {
         EXPECT_EQ(e.Message(), "Stream read error");
     }
 
-    TTempDir tmp;
-    tmp.WriteBytes("ro.bin", "x");
-    TFileStream ro(tmp.Path("ro.bin"), fmOpenRead | fmShareDenyWrite);
+    TScratchDir tmp;
+    WriteTestFile(tmp / "ro.bin", "x");
+    TFileStream ro(tmp / "ro.bin", fmOpenRead | fmShareDenyWrite);
     try {
         ro.WriteBuffer("yy", 2);
         ADD_FAILURE() << "no exception";
@@ -83,8 +84,8 @@ TEST(Stream, CopyFromWholeSourceOrCount) {
 }
 
 TEST(FileStream, CreateOpenAndErrors) {
-    TTempDir tmp;
-    String path = tmp.Path("data.bin");
+    TScratchDir tmp;
+    String path = tmp / "data.bin";
     {
         TFileStream f(path, fmCreate);
         f.WriteBuffer("hello world", 11);
@@ -97,7 +98,7 @@ TEST(FileStream, CreateOpenAndErrors) {
         f.Seek(0, soEnd);
         f.WriteBuffer("!", 1);
     }
-    EXPECT_EQ(tmp.ReadBytes("data.bin"), "hello!");
+    EXPECT_EQ(ReadTestFile(tmp / "data.bin"), "hello!");
     {
         TFileStream f(path, fmCreate); // truncates
         EXPECT_EQ(f.Size(), 0);
@@ -105,22 +106,22 @@ TEST(FileStream, CreateOpenAndErrors) {
         EXPECT_TRUE(fcntl(f.Handle(), F_GETFD) & FD_CLOEXEC);
     }
     try {
-        TFileStream f(tmp.Path("missing.bin"), fmOpenRead);
+        TFileStream f(tmp / "missing.bin", fmOpenRead);
         ADD_FAILURE() << "no exception";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message().rfind("Cannot open file \"" + tmp.Path("missing.bin") + "\".", 0), 0u)
+        EXPECT_EQ(e.Message().rfind("Cannot open file \"" + tmp / "missing.bin" + "\".", 0), 0u)
             << e.Message();
     }
-    EXPECT_THROW(TFileStream(tmp.Path("no/such/dir.bin"), fmCreate), EFCreateError);
-    EXPECT_THROW(TFileStream(tmp.Root(), fmOpenRead), EFOpenError);
+    EXPECT_THROW(TFileStream(tmp / "no/such/dir.bin", fmCreate), EFCreateError);
+    EXPECT_THROW(TFileStream(tmp.Path(), fmOpenRead), EFOpenError);
 }
 
 TEST(MemoryStream, FileRoundTrip) {
-    TTempDir tmp;
+    TScratchDir tmp;
     TBytesStream b(TBytes{0, 1, 2, 255});
-    b.SaveToFile(tmp.Path("b.bin"));
+    b.SaveToFile(tmp / "b.bin");
     TMemoryStream m;
-    m.LoadFromFile(tmp.Path("b.bin"));
+    m.LoadFromFile(tmp / "b.bin");
     EXPECT_EQ(m.Position(), 0);
     ASSERT_EQ(m.Size(), 4);
     EXPECT_EQ(std::memcmp(m.Memory(), "\0\1\2\xFF", 4), 0);

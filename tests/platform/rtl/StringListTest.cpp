@@ -1,6 +1,7 @@
 #include "platform/rtl/Classes.h"
 
-#include "platform/rtl/support/TempDir.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +189,7 @@ TEST(StringList, AssignCopiesAndRefusesForeignClasses) {
 // ---- loading and saving -------------------------------------------------------------------------
 
 TEST(StringListFiles, ByteOrderMarkDecidesTheEncoding) {
-    TTempDir tmp;
+    TScratchDir tmp;
     struct Case {
         const char* name;
         std::string bytes;
@@ -208,45 +209,45 @@ TEST(StringListFiles, ByteOrderMarkDecidesTheEncoding) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        tmp.WriteBytes(c.name, c.bytes);
+        WriteTestFile(tmp / c.name, c.bytes);
         TStringList l;
-        l.LoadFromFile(tmp.Path(c.name));
+        l.LoadFromFile(tmp / c.name);
         EXPECT_EQ(Lines(l), (V{"Aä", "B"}));
         EXPECT_EQ(l.Encoding(), c.detected);
     }
 }
 
 TEST(StringListFiles, ExplicitEncodingOverridesDetectionAndSkipsOwnMark) {
-    TTempDir tmp;
-    tmp.WriteBytes("nobom.txt", std::string("H\0i\0", 4));
-    tmp.WriteBytes("bom.txt", std::string("\xFF\xFEH\0i\0", 6));
+    TScratchDir tmp;
+    WriteTestFile(tmp / "nobom.txt", std::string("H\0i\0", 4));
+    WriteTestFile(tmp / "bom.txt", std::string("\xFF\xFEH\0i\0", 6));
     for (const char* n : {"nobom.txt", "bom.txt"}) {
         TStringList l;
-        l.LoadFromFile(tmp.Path(n), TEncoding::Unicode);
+        l.LoadFromFile(tmp / n, TEncoding::Unicode);
         EXPECT_EQ(Lines(l), (V{"Hi"})) << n;
     }
 }
 
 TEST(StringListFiles, SaveWritesTheChosenEncodingAndRoundTrips) {
-    TTempDir tmp;
+    TScratchDir tmp;
     TStringList l;
     l.SetLineBreak("\r\n");
     l.Add("[Translation]");
     l.Add("cpu=Prozessor ä");
-    l.SaveToFile(tmp.Path("u16.ini"), TEncoding::Unicode);
-    std::string bytes = tmp.ReadBytes("u16.ini");
-    EXPECT_EQ(bytes, Utf16LEWithBom(u"[Translation]\r\ncpu=Prozessor ä\r\n"));
-    l.SaveToFile(tmp.Path("u8.ini"));
-    EXPECT_EQ(tmp.ReadBytes("u8.ini"), "[Translation]\r\ncpu=Prozessor \xC3\xA4\r\n");
-    l.SaveToFile(tmp.Path("u8bom.ini"), TEncoding::UTF8);
-    EXPECT_EQ(tmp.ReadBytes("u8bom.ini").substr(0, 3), "\xEF\xBB\xBF");
+    l.SaveToFile(tmp / "u16.ini", TEncoding::Unicode);
+    std::string bytes = ReadTestFile(tmp / "u16.ini");
+    EXPECT_EQ(bytes, Utf16LEFileBytes(u"[Translation]\r\ncpu=Prozessor ä\r\n"));
+    l.SaveToFile(tmp / "u8.ini");
+    EXPECT_EQ(ReadTestFile(tmp / "u8.ini"), "[Translation]\r\ncpu=Prozessor \xC3\xA4\r\n");
+    l.SaveToFile(tmp / "u8bom.ini", TEncoding::UTF8);
+    EXPECT_EQ(ReadTestFile(tmp / "u8bom.ini").substr(0, 3), "\xEF\xBB\xBF");
 
     TStringList back;
-    back.LoadFromFile(tmp.Path("u16.ini"));
+    back.LoadFromFile(tmp / "u16.ini");
     EXPECT_EQ(Lines(back), Lines(l));
     back.Add("more");
-    back.SaveToFile(tmp.Path("u16.ini")); // keeps the encoding it was read with
-    EXPECT_EQ(tmp.ReadBytes("u16.ini").substr(0, 2), "\xFF\xFE");
+    back.SaveToFile(tmp / "u16.ini"); // keeps the encoding it was read with
+    EXPECT_EQ(ReadTestFile(tmp / "u16.ini").substr(0, 2), "\xFF\xFE");
 }
 
 TEST(StringListFiles, MissingFileRaises) {

@@ -1,8 +1,11 @@
 #include "platform/rtl/SysUtils.h"
 
-#include "platform/rtl/support/TempDir.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 TEST(Trim, RemovesBlanksAndControlCharactersOnly) {
     EXPECT_EQ(Trim(" \t\r\n\x01 GPT \x1f\x7f"), "GPT \x1f\x7f");
@@ -161,25 +164,25 @@ TEST(Paths, SplittingAndJoining) {
 }
 
 TEST(Files, ExistenceCreationDeletionAndListing) {
-    TTempDir tmp;
-    String deep = tmp.Path("x/y/z");
+    TScratchDir tmp;
+    String deep = tmp / "x/y/z";
     EXPECT_FALSE(DirectoryExists(deep));
     EXPECT_TRUE(ForceDirectories(deep));
     EXPECT_TRUE(DirectoryExists(deep));
     EXPECT_FALSE(FileExists(deep)); // a folder is no file
-    tmp.WriteBytes("x/English.ini", "a");
-    tmp.WriteBytes("x/Deutsch.ini", "bb");
-    tmp.WriteBytes("x/notes.txt", "c");
-    tmp.WriteBytes("x/.hidden.ini", "h");
-    std::filesystem::create_symlink("English.ini", tmp.Path("x/Link.ini"));
-    ASSERT_TRUE(ForceDirectories(tmp.Path("x/folder.ini")));
-    EXPECT_TRUE(FileExists(tmp.Path("x/English.ini")));
-    EXPECT_EQ(FileSizeOf(tmp.Path("x/Deutsch.ini")), 2);
+    WriteTestFile(tmp / "x/English.ini", "a");
+    WriteTestFile(tmp / "x/Deutsch.ini", "bb");
+    WriteTestFile(tmp / "x/notes.txt", "c");
+    WriteTestFile(tmp / "x/.hidden.ini", "h");
+    std::filesystem::create_symlink("English.ini", tmp / "x/Link.ini");
+    ASSERT_TRUE(ForceDirectories(tmp / "x/folder.ini"));
+    EXPECT_TRUE(FileExists(tmp / "x/English.ini"));
+    EXPECT_EQ(FileSizeOf(tmp / "x/Deutsch.ini"), 2);
 
     auto list = [&](Integer attr) {
         std::vector<String> names;
         TSearchRec sr;
-        if (FindFirst(tmp.Path("x/*.ini"), attr, sr) == 0) {
+        if (FindFirst(tmp / "x/*.ini", attr, sr) == 0) {
             do
                 names.push_back(sr.Name);
             while (FindNext(sr) == 0);
@@ -192,7 +195,7 @@ TEST(Files, ExistenceCreationDeletionAndListing) {
               (std::vector<String>{".hidden.ini", "Deutsch.ini", "English.ini", "Link.ini", "folder.ini"}));
     EXPECT_EQ(list(0), (std::vector<String>{"Deutsch.ini", "English.ini", "Link.ini"}));
 
-    EXPECT_TRUE(DeleteFile(tmp.Path("x/notes.txt")));
-    EXPECT_FALSE(DeleteFile(tmp.Path("x/notes.txt")));
+    EXPECT_TRUE(DeleteFile(tmp / "x/notes.txt"));
+    EXPECT_FALSE(DeleteFile(tmp / "x/notes.txt"));
     EXPECT_FALSE(DeleteFile(deep)); // folders are not deleted as files
 }

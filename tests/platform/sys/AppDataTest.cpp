@@ -1,6 +1,7 @@
 // Where the program finds its own files: beside itself, or in the installed layout around bin/.
 #include "platform/sys/AppPaths.h"
-#include "platform/sys/support/SysTestSupport.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -29,24 +30,24 @@ TEST(AppData, TheInstalledLayoutIsTheOneAroundBin) {
 }
 
 TEST(AppData, FilesBesideTheProgramComeBeforeTheInstalledOnes) {
-    TTempDir Prefix;
+    TScratchDir Prefix;
     const String Bin = Prefix / "bin/";
     ::mkdir(Bin.c_str(), 0755);
     // Neither there: the place beside the program, where a caller reports it missing.
     EXPECT_EQ(AppDataDir("help", Bin), Bin + "help/");
-    WriteText(Prefix / "share/tolvix/help/index.html", "");
+    WriteTestFile(Prefix / "share/tolvix/help/index.html", "");
     EXPECT_EQ(AppDataDir("help", Bin), Prefix / "share/tolvix/help/");
     EXPECT_EQ(AppDataDir("Languages", Bin), Bin + "Languages/") << "each folder is looked up on its own";
-    WriteText(Bin + "help/index.html", "");
+    WriteTestFile(Bin + "help/index.html", "");
     EXPECT_EQ(AppDataDir("help", Bin), Bin + "help/");
     // A file of that name is no folder.
-    WriteText(Bin + "Languages", "");
-    WriteText(Prefix / "share/tolvix/Languages/English.ini", "");
+    WriteTestFile(Bin + "Languages", "");
+    WriteTestFile(Prefix / "share/tolvix/Languages/English.ini", "");
     EXPECT_EQ(AppDataDir("Languages", Bin), Prefix / "share/tolvix/Languages/");
 
     // Outside a bin/ folder the share/ beside it means nothing.
-    TTempDir Portable;
-    WriteText(Portable / "share/tolvix/help/index.html", "");
+    TScratchDir Portable;
+    WriteTestFile(Portable / "share/tolvix/help/index.html", "");
     ::mkdir((Portable / "app").c_str(), 0755);
     EXPECT_EQ(AppDataDir("help", Portable / "app/"), Portable / "app/help/");
 }

@@ -1,6 +1,8 @@
 #include "platform/sys/DisplayDevices.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/support/SysTestSupport.h"
+#include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -19,11 +21,11 @@ void PrintTo(const TDevice& D, std::ostream* os) {
 }
 
 // Runs the stand-in and reads the report as the probe does: decoded, through the XML reader.
-std::vector<TDevice> Report(const TTempDir& Dir, String* Declaration = nullptr) {
+std::vector<TDevice> Report(const TScratchDir& Dir, String* Declaration = nullptr) {
     String file = Dir / "directx.tmp";
     TRunResult r = RunCaptured({ToolPath("dxdiag"), "/whql:off", "/x", file});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    String bytes = ReadBytes(file);
+    String bytes = ReadTestFile(file);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
     String text = Utf16LEBytesToUtf8(bytes.substr(2));
     if (Declaration) *Declaration = text.substr(0, text.find('>') + 1);
@@ -41,8 +43,8 @@ std::vector<TDevice> Report(const TTempDir& Dir, String* Declaration = nullptr) 
 void AddCard(const String& Root, const String& Card, const char* Vendor, const char* Device,
              const char* Driver) {
     String d = Root + "/sys/class/drm/" + Card + "/device/";
-    WriteText(d + "vendor", String(Vendor) + "\n");
-    WriteText(d + "device", String(Device) + "\n");
+    WriteTestFile(d + "vendor", String(Vendor) + "\n");
+    WriteTestFile(d + "device", String(Device) + "\n");
     if (Driver) ::symlink((String("../../../../bus/pci/drivers/") + Driver).c_str(), (d + "driver").c_str());
 }
 
@@ -69,7 +71,7 @@ TEST(DxDiagTool, ReportsEachMachinesAdapters) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.Machine);
         TScopedEnv root("TOLVIX_SYSROOT", MachineFixture(c.Machine));
-        TTempDir dir;
+        TScratchDir dir;
         String decl;
         EXPECT_EQ(Report(dir, &decl), c.Devices);
         EXPECT_EQ(decl, "<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
@@ -99,7 +101,7 @@ TEST(DxDiagTool, LevelsFollowTheDriverAndGeneration) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(String(c.Device) + " " + (c.Driver ? c.Driver : "(none)"));
-        TTempDir dir;
+        TScratchDir dir;
         String root = dir / "m";
         AddCard(root, "card0", c.Vendor, c.Device, c.Driver);
         TScopedEnv env("TOLVIX_SYSROOT", root);
@@ -114,10 +116,10 @@ TEST(DxDiagTool, LevelsFollowTheDriverAndGeneration) {
 TEST(DxDiagTool, ProprietaryNvidiaDriverCountsFromSeries390) {
     for (auto [version, model] : {std::pair{"535.154.05", "WDDM 2.0"}, std::pair{"340.108", "WDDM 1.3"}}) {
         SCOPED_TRACE(version);
-        TTempDir dir;
+        TScratchDir dir;
         String root = dir / "m";
         AddCard(root, "card0", "0x10de", "0x2504", "nvidia");
-        WriteText(root + "/sys/module/nvidia/version", String(version) + "\n");
+        WriteTestFile(root + "/sys/module/nvidia/version", String(version) + "\n");
         TScopedEnv env("TOLVIX_SYSROOT", root);
         auto devices = Report(dir);
         ASSERT_EQ(devices.size(), 1u);
@@ -126,10 +128,10 @@ TEST(DxDiagTool, ProprietaryNvidiaDriverCountsFromSeries390) {
 }
 
 TEST(DxDiagTool, FirmwareFramebufferIsTheBasicAdapter) {
-    TTempDir dir;
+    TScratchDir dir;
     String root = dir / "m";
     ::mkdir(root.c_str(), 0755);
-    WriteText(root + "/sys/class/drm/card0/dev", "226:0\n");
+    WriteTestFile(root + "/sys/class/drm/card0/dev", "226:0\n");
     ::mkdir((root + "/sys/class/drm/card0/device").c_str(), 0755);
     ::symlink("../../../../bus/platform/drivers/simple-framebuffer",
               (root + "/sys/class/drm/card0/device/driver").c_str());
@@ -154,7 +156,7 @@ TEST(DxDiagTool, CardNamesFromPciIds) {
 }
 
 TEST(DxDiagTool, UsageErrorsWriteNothing) {
-    TTempDir dir;
+    TScratchDir dir;
     String f = dir / "out.tmp";
     std::vector<std::vector<String>> cases = {{},
                                               {"/whql:off"},
@@ -177,7 +179,7 @@ TEST(DxDiagTool, UsageErrorsWriteNothing) {
 TEST(DxDiagTool, TestDelayLetsACallerTimeOut) {
     TScopedEnv root("TOLVIX_SYSROOT", MachineFixture("uefi-secureboot-tpm2"));
     TScopedEnv delay("TOLVIX_DXDIAG_DELAY_MS", String("60000"));
-    TTempDir dir;
+    TScratchDir dir;
     auto p = TChildProcess::Start({ToolPath("dxdiag"), "/whql:off", "/x", dir / "directx.tmp"});
     ASSERT_NE(p, nullptr);
     Integer code = -1;
@@ -190,7 +192,7 @@ TEST(DxDiagTool, TestDelayLetsACallerTimeOut) {
 
 TEST(DxDiagTool, ThisMachine) {
     TScopedEnv root("TOLVIX_SYSROOT", std::nullopt);
-    TTempDir dir;
+    TScratchDir dir;
     auto devices = Report(dir);
     ASSERT_FALSE(devices.empty());
     // This machine's kernel shows no display adapter at all: then it has the basic one only.

@@ -2,6 +2,8 @@
 
 #include "platform/sys/CpuInfo.h"
 #include "platform/sys/support/SysTestSupport.h"
+#include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +21,10 @@ TEST(FuzzRegression, ClockFromTheFrequencyAttributeOrElseFromCpuinfo) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.MaxFreqKHz);
-        TTempDir root;
-        WriteText(root / "proc/cpuinfo", "processor\t: 0\ncpu MHz\t\t: 2400.000\n");
-        WriteText(root / "sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", String(c.MaxFreqKHz) + "\n");
+        TScratchDir root;
+        WriteTestFile(root / "proc/cpuinfo", "processor\t: 0\ncpu MHz\t\t: 2400.000\n");
+        WriteTestFile(root / "sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq",
+                      String(c.MaxFreqKHz) + "\n");
         TScopedEnv env("TOLVIX_SYSROOT", root.Path());
         const std::vector<TCpuPackage> packages = ReadCpuPackages();
         ASSERT_EQ(packages.size(), 1u);

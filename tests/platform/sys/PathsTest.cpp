@@ -1,7 +1,11 @@
 #include "platform/sys/AppPaths.h"
 #include "platform/sys/support/SysTestSupport.h"
+#include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +18,25 @@ mode_t ModeOf(const String& Path) {
     return st.st_mode;
 }
 
-String Mine(const TTempDir& Base) {
+String Mine(const TScratchDir& Base) {
     return Base / ("tolvix-" + std::to_string(::geteuid()));
+}
+
+// Root passes every permission check, so such a check runs in a child that gave up root. Succeeds
+// when Check holds there.
+testing::AssertionResult WithoutRoot(const std::function<bool()>& Check) {
+    pid_t pid = ::fork();
+    if (pid < 0) return testing::AssertionFailure() << "fork failed";
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        ::_exit(Check() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return testing::AssertionFailure() << "the child did not exit";
+    if (WEXITSTATUS(status) == 10) return testing::AssertionFailure() << "could not give up root";
+    if (WEXITSTATUS(status) != 0) return testing::AssertionFailure() << "the check failed without root";
+    return testing::AssertionSuccess();
 }
 
 } // namespace
@@ -26,7 +47,7 @@ TEST(AppPaths, ExecutablePathAndFolder) {
 }
 
 TEST(PrivateTempDir, IsCreatedPrivateUnderTheRuntimeFolderAndReused) {
-    TTempDir base;
+    TScratchDir base;
     TScopedEnv xdg("XDG_RUNTIME_DIR", base.Path());
     mode_t old = ::umask(0277); // would leave the owner without write and search rights
     String error;
@@ -39,7 +60,7 @@ TEST(PrivateTempDir, IsCreatedPrivateUnderTheRuntimeFolderAndReused) {
 }
 
 TEST(PrivateTempDir, FallsBackToTmpdirThenTmp) {
-    TTempDir base;
+    TScratchDir base;
     TScopedEnv xdg("XDG_RUNTIME_DIR", String("relative/not/used"));
     {
         TScopedEnv tmp("TMPDIR", base.Path() + "/");
@@ -51,23 +72,14 @@ TEST(PrivateTempDir, FallsBackToTmpdirThenTmp) {
 }
 
 TEST(PrivateTempDir, ABaseWeCannotWriteGivesWayToTheNext) {
-    TTempDir xdg, tmp;
+    TScratchDir xdg, tmp;
     ::chmod(xdg.Path().c_str(), 0555);
     ::chmod(tmp.Path().c_str(), 01777);
-    // Root may write anywhere, so the check runs in a child that gave up root.
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
-        ::setenv("XDG_RUNTIME_DIR", xdg.Path().c_str(), 1);
-        ::setenv("TMPDIR", tmp.Path().c_str(), 1);
-        String want = tmp / ("tolvix-" + std::to_string(::geteuid())) + "/";
-        ::_exit(PrivateTempDir() == want ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not drop root";
+    EXPECT_TRUE(WithoutRoot([&] {
+        TScopedEnv Xdg("XDG_RUNTIME_DIR", xdg.Path());
+        TScopedEnv Tmp("TMPDIR", tmp.Path());
+        return PrivateTempDir() == tmp / ("tolvix-" + std::to_string(::geteuid())) + "/";
+    }));
 }
 
 TEST(PrivateTempDir, RefusesWhatSomeoneElseCouldHavePrepared) {
@@ -86,7 +98,7 @@ TEST(PrivateTempDir, RefusesWhatSomeoneElseCouldHavePrepared) {
          [](const String& n, const String&) { ::mkdir(n.c_str(), 0700), ::chmod(n.c_str(), 0777); }, false},
         {"a folder open to the group",
          [](const String& n, const String&) { ::mkdir(n.c_str(), 0700), ::chmod(n.c_str(), 0750); }, false},
-        {"a plain file", [](const String& n, const String&) { WriteText(n, "x"); }, false},
+        {"a plain file", [](const String& n, const String&) { WriteTestFile(n, "x"); }, false},
         {"a folder of another user",
          [](const String& n, const String&) {
              ::mkdir(n.c_str(), 0700);
@@ -100,7 +112,7 @@ TEST(PrivateTempDir, RefusesWhatSomeoneElseCouldHavePrepared) {
             std::printf("skipped '%s': needs root to give a folder away\n", c.What);
             continue;
         }
-        TTempDir base;
+        TScratchDir base;
         TScopedEnv xdg("XDG_RUNTIME_DIR", base.Path());
         c.Prepare(Mine(base), base / "elsewhere");
         String error;
@@ -120,27 +132,30 @@ TEST(UserConfigDir, FollowsXdgThenHome) {
 }
 
 TEST(PathExistsOrDenied, FilesFoldersMissingAndDenied) {
-    TTempDir dir;
-    WriteText(dir / "locked/inside", "x");
+    TScratchDir dir;
+    WriteTestFile(dir / "locked/inside", "x");
     EXPECT_TRUE(PathExistsOrDenied(dir / "locked/inside"));
     EXPECT_TRUE(PathExistsOrDenied(dir / "locked"));
     EXPECT_FALSE(PathExistsOrDenied(dir / "missing"));
     EXPECT_FALSE(PathExistsOrDenied(""));
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0), 0);
     ::chmod(dir.Path().c_str(), 0755);
-    // Root passes every permission check, so the denied case runs in a child that gave up root.
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    EXPECT_TRUE(WithoutRoot([&] {
         bool denied = PathExistsOrDenied(dir / "locked/inside");
         bool missing = PathExistsOrDenied(dir / "locked/never-there"); // also denied: cannot tell
         bool absent = PathExistsOrDenied(dir / "absent");
-        ::_exit(denied && missing && !absent ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 10) << "could not drop root";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return denied && missing && !absent;
+    }));
+}
+
+TEST(FolderWritable, OwnFoldersYesMissingAndReadOnlyNo) {
+    TScratchDir dir;
+    EXPECT_TRUE(FolderWritable(dir.Path()));
+    EXPECT_TRUE(FolderWritable(dir.Path() + "/"));
+    EXPECT_FALSE(FolderWritable(dir / "missing"));
+    EXPECT_FALSE(FolderWritable(""));
+    WriteTestFile(dir / "ro/file", "x");
+    ASSERT_EQ(::chmod((dir / "ro").c_str(), 0555), 0);
+    ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_TRUE(WithoutRoot([&] { return !FolderWritable(dir / "ro") && FolderWritable("/tmp"); }));
 }

@@ -1,4 +1,6 @@
 #include "platform/sys/support/SysTestSupport.h"
+#include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -55,15 +57,15 @@ TEST(PowerShellTool, AnswersTheThreeCommandsOnEachMachine) {
         {"arm64", {"$ENV:Firmware_Type"}, "UEFI\r\n", nullptr},
         {"arm64", {"confirm-securebootuefi"}, "True\r\n", nullptr},
     };
-    TTempDir out;
+    TScratchDir out;
     for (auto& c : cases) {
         SCOPED_TRACE(String(c.Machine) + ": " + c.Command[0]);
         TScopedEnv root("TOLVIX_SYSROOT", MachineFixture(c.Machine));
         String file = out / "zozuravod11.tmp";
-        WriteText(file, "stale answer from an earlier command");
+        WriteTestFile(file, "stale answer from an earlier command");
         TRunResult r = RunToFile(c.Command, file);
         // Out-File leaves the mark alone when the command fails: no answer, and not the stale one.
-        EXPECT_EQ(ReadBytes(file), Utf16File(c.Output));
+        EXPECT_EQ(ReadTestFile(file), Utf16File(c.Output));
         if (c.Error) {
             EXPECT_NE(r.ExitCode, 0);
             EXPECT_NE(r.Err.find(c.Error), String::npos) << r.Err;
@@ -84,7 +86,7 @@ TEST(PowerShellTool, PartitionStyleFailsWhenTheDiskCannotBeTold) {
         {"no udev data and no readable disk",
          [](const String& r) { ::unlink((r + "/run/udev/data/b8:0").c_str()); }, PartitionCommand("/")},
         {"a table type we do not map",
-         [](const String& r) { WriteText(r + "/run/udev/data/b8:0", "E:ID_PART_TABLE_TYPE=atari\n"); },
+         [](const String& r) { WriteTestFile(r + "/run/udev/data/b8:0", "E:ID_PART_TABLE_TYPE=atari\n"); },
          PartitionCommand("/")},
         {"nothing mounted there", [](const String&) {}, PartitionCommand("/srv")},
         {"a Windows drive letter", [](const String&) {}, PartitionCommand("C")},
@@ -93,14 +95,14 @@ TEST(PowerShellTool, PartitionStyleFailsWhenTheDiskCannotBeTold) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.What);
-        TTempDir dir;
+        TScratchDir dir;
         String root = CopyMachine("uefi-secureboot-tpm2", dir);
         c.Change(root);
         TScopedEnv env("TOLVIX_SYSROOT", root);
         TRunResult r = RunToFile(c.Command, dir / "out.tmp");
         EXPECT_NE(r.ExitCode, 0);
         EXPECT_NE(r.Err.find("Get-Partition"), String::npos) << r.Err;
-        EXPECT_EQ(ReadBytes(dir / "out.tmp"), "\xFF\xFE") << "never RAW or a guess";
+        EXPECT_EQ(ReadTestFile(dir / "out.tmp"), "\xFF\xFE") << "never RAW or a guess";
     }
 }
 
@@ -115,17 +117,17 @@ TEST(PowerShellTool, SecureBootVariableStates) {
                  {"missing", std::nullopt, nullptr}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.What);
-        TTempDir dir;
+        TScratchDir dir;
         String root = CopyMachine("uefi-secureboot-tpm2", dir);
         if (c.Var)
-            WriteText(root + SecureBootVar, *c.Var);
+            WriteTestFile(root + SecureBootVar, *c.Var);
         else
             ::unlink((root + SecureBootVar).c_str());
         TScopedEnv env("TOLVIX_SYSROOT", root);
         TRunResult r = RunToFile({"Confirm-SecureBootUEFI"}, dir / "out.tmp");
         if (c.Output) {
             EXPECT_EQ(r.ExitCode, 0);
-            EXPECT_EQ(ReadBytes(dir / "out.tmp"), Utf16File(c.Output));
+            EXPECT_EQ(ReadTestFile(dir / "out.tmp"), Utf16File(c.Output));
         } else {
             EXPECT_NE(r.ExitCode, 0);
             EXPECT_NE(r.Err.find("Variable is currently undefined"), String::npos) << r.Err;
@@ -149,7 +151,7 @@ TEST(PowerShellTool, AnythingElseIsRefusedWithoutWritingAFile) {
     };
     TScopedEnv root("TOLVIX_SYSROOT", MachineFixture("uefi-secureboot-tpm2"));
     for (auto& a : argvs) {
-        TTempDir dir;
+        TScratchDir dir;
         std::vector<String> argv = {ToolPath("powershell")};
         for (const String& w : a)
             argv.push_back(w == "F" ? dir / "out.tmp" : w);

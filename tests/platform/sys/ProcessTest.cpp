@@ -1,6 +1,8 @@
 #include "platform/sys/Process.h"
 #include "platform/sys/AppPaths.h"
 #include "platform/sys/support/SysTestSupport.h"
+#include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -21,9 +23,9 @@ Integer RunAndWait(const std::vector<String>& Argv) {
 } // namespace
 
 TEST(ProcessStart, ProgramsThatCannotRunFailAtStartNotAsExitCodes) {
-    TTempDir dir;
-    WriteText(dir / "not-executable", "#!/bin/sh\nexit 0\n");
-    MakeExecutable(dir / "bad-interpreter", "#!/nonexistent/interpreter\n");
+    TScratchDir dir;
+    WriteTestFile(dir / "not-executable", "#!/bin/sh\nexit 0\n");
+    WriteExecutable(dir / "bad-interpreter", "#!/nonexistent/interpreter\n");
     ::mkdir((dir / "a-folder").c_str(), 0755);
     ::chmod((dir / "a-folder").c_str(), 0755);
     for (const String& prog : {String("tolvix-no-such-program-xyz"), dir / "missing", dir / "not-executable",
@@ -89,7 +91,7 @@ TEST(ProcessStart, DroppedChildIsReapedWhenItEnds) {
 }
 
 TEST(ProcessStart, ChildGetsNullStdinOurEnvironmentAndFolderButNotOurDescriptors) {
-    TTempDir dir;
+    TScratchDir dir;
     int leaked = ::open((dir / "open-file").c_str(), O_CREAT | O_WRONLY, 0600); // no close-on-exec
     ASSERT_GE(leaked, 3);
     TScopedEnv env("TOLVIX_PROCESS_TEST", String("from the parent"));
@@ -138,24 +140,24 @@ TEST(CommandLine, SplitsByTheWindowsRules) {
 }
 
 TEST(CommandLine, StartCommandLineRunsTheSplitArguments) {
-    TTempDir dir;
+    TScratchDir dir;
     auto p = TChildProcess::StartCommandLine("/bin/sh -c \"printf '%s' \\\"$0\\\" > '" + dir.Path() +
                                              "/out'\" \"two words\"");
     ASSERT_NE(p, nullptr);
     Integer code = -1;
     ASSERT_EQ(p->Wait(WaitInfinite, code), pwExited);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadBytes(dir / "out"), "two words");
+    EXPECT_EQ(ReadTestFile(dir / "out"), "two words");
 }
 
 TEST(FindTool, LooksInTheToolFolderThenOurFolderThenPath) {
-    TTempDir a, b;
+    TScratchDir a, b;
     const char* script = "#!/bin/sh\nexit 0\n";
-    MakeExecutable(a / "powershell", script);
-    MakeExecutable(b / "powershell", script);
-    MakeExecutable(b / "tolvix-only-on-path", script);
-    WriteText(a / "tolvix-not-executable", script);
-    MakeExecutable(b / "tolvix-not-executable", script);
+    WriteExecutable(a / "powershell", script);
+    WriteExecutable(b / "powershell", script);
+    WriteExecutable(b / "tolvix-only-on-path", script);
+    WriteTestFile(a / "tolvix-not-executable", script);
+    WriteExecutable(b / "tolvix-not-executable", script);
     TScopedEnv path("PATH", "relative/dir::" + b.Path());
     {
         TScopedEnv tools("TOLVIX_TOOL_PATH", a.Path());

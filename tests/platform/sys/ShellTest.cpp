@@ -1,5 +1,7 @@
 #include "platform/sys/Shell.h"
 #include "platform/sys/support/SysTestSupport.h"
+#include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,23 +32,23 @@ TEST(ShellOpenURL, OnlyWebAndFileAddressesAreOpenable) {
 }
 
 TEST(ShellOpenURL, HandsTheAddressToTheOpenerAsOneArgument) {
-    TTempDir tools;
+    TScratchDir tools;
     String log = tools / "args";
     // The opener records its arguments, one per line, then ends.
-    MakeExecutable(tools / "xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                           log + ".part' && mv '" + log + ".part' '" + log + "'\n");
+    WriteExecutable(tools / "xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                            log + ".part' && mv '" + log + ".part' '" + log + "'\n");
     TScopedEnv env("TOLVIX_TOOL_PATH", tools.Path());
     const String address = "https://example.org/a b;$(touch x)&c='d'";
     ASSERT_TRUE(ShellOpenURL(address));
     // The caller is not made to wait; the file appears once the opener has run.
     for (int i = 0; i < 1000 && !Exists(log); ++i)
         ::usleep(10000);
-    EXPECT_EQ(ReadBytes(log), address + "\n");
+    EXPECT_EQ(ReadTestFile(log), address + "\n");
     EXPECT_FALSE(ShellOpenURL("mailto:x@example.org"));
 }
 
 TEST(ShellOpenURL, MissingOpenerIsReported) {
-    TTempDir empty;
+    TScratchDir empty;
     TScopedEnv tools("TOLVIX_TOOL_PATH", empty.Path());
     TScopedEnv path("PATH", empty.Path());
     EXPECT_FALSE(ShellOpenURL("https://example.org"));

@@ -1,5 +1,7 @@
 #include "platform/sys/SystemInfo.h"
 #include "platform/sys/support/SysTestSupport.h"
+#include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -13,8 +15,8 @@ TEST(TotalPhysicalMemory, FixtureStatesIt) {
 TEST(TotalPhysicalMemory, BrokenMeminfoGivesZero) {
     for (const char* text : {"", "MemFree: 5 kB\n", "MemTotal: lots\n", "MemTotal: 5 MB\n"}) {
         SCOPED_TRACE(text);
-        TTempDir dir;
-        WriteText(dir / "proc/meminfo", text);
+        TScratchDir dir;
+        WriteTestFile(dir / "proc/meminfo", text);
         TScopedEnv root("TOLVIX_SYSROOT", dir.Path());
         EXPECT_EQ(TotalPhysicalMemory(), 0u);
     }
@@ -53,8 +55,8 @@ TEST(GetDiskSpace, FixtureLinesApplyByLongestMountPoint) {
 }
 
 TEST(GetDiskSpace, NothingApplicableLeavesTheFiguresAlone) {
-    TTempDir dir;
-    WriteText(dir / "tolvix/diskspace", "# only a comment\n/data 1 2 3\nnot a line\n");
+    TScratchDir dir;
+    WriteTestFile(dir / "tolvix/diskspace", "# only a comment\n/data 1 2 3\nnot a line\n");
     TScopedEnv root("TOLVIX_SYSROOT", dir.Path());
     TDiskSpace s;
     s.TotalBytes = 77;

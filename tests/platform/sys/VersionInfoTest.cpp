@@ -2,6 +2,7 @@
 #include "platform/sys/AppPaths.h"
 #include "platform/sys/support/ElfBuilder.h"
 #include "platform/sys/support/SysTestSupport.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +47,9 @@ TEST(VersionNote, FoundInEveryElfLayout) {
             for (TElfNotePlace place : {enSectionHeaders, enProgramHeadersOnly}) {
                 SCOPED_TRACE(testing::Message()
                              << "64-bit " << is64 << " big-endian " << big << " place " << place);
-                TTempDir dir;
-                WriteText(dir / "elf",
-                          BuildElfWithNotes(is64, big, place, {ForeignNote(big), TolvixNote(Sample(), big)}));
+                TScratchDir dir;
+                WriteTestFile(dir / "elf", BuildElfWithNotes(is64, big, place,
+                                                             {ForeignNote(big), TolvixNote(Sample(), big)}));
                 TVersionNoteInfo info;
                 ASSERT_TRUE(ReadVersionNote(dir / "elf", info));
                 EXPECT_TRUE(SameInfo(info, Sample()));
@@ -56,7 +57,7 @@ TEST(VersionNote, FoundInEveryElfLayout) {
 }
 
 TEST(VersionNote, AbsentOrBrokenLeavesInfoUntouched) {
-    TTempDir dir;
+    TScratchDir dir;
     TVersionNoteInfo wrongSignature = Sample();
     wrongSignature.dwSignature = 0x12345678;
     String good = BuildElfWithNotes(true, false, enSectionHeaders, {TolvixNote(Sample(), false)});
@@ -77,7 +78,7 @@ TEST(VersionNote, AbsentOrBrokenLeavesInfoUntouched) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.What);
-        WriteText(dir / "f", c.Bytes);
+        WriteTestFile(dir / "f", c.Bytes);
         TVersionNoteInfo info;
         info.dwFileVersionMS = 99;
         EXPECT_FALSE(ReadVersionNote(dir / "f", info));

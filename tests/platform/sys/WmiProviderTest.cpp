@@ -1,6 +1,8 @@
 #include "platform/sys/WmiProvider.h"
 #include "platform/sys/TpmInfo.h"
 #include "platform/sys/support/SysTestSupport.h"
+#include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -80,12 +82,12 @@ TEST(WmiProvider, Tpm12FlagsComeFromTheDevice) {
                  {"garbage\n", nullptr, Variant::MakeNull(), Variant::MakeNull()}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.Enabled);
-        TTempDir dir;
+        TScratchDir dir;
         String root = CopyMachine("tpm12", dir);
         String tpm = root + "/sys/class/tpm/tpm0/";
-        WriteText(tpm + "enabled", c.Enabled);
+        WriteTestFile(tpm + "enabled", c.Enabled);
         if (c.Active)
-            WriteText(tpm + "active", c.Active);
+            WriteTestFile(tpm + "active", c.Active);
         else
             ::unlink((tpm + "active").c_str());
         TScopedEnv env("TOLVIX_SYSROOT", root);
@@ -102,7 +104,7 @@ TEST(WmiProvider, Tpm12FlagsComeFromTheDevice) {
 
 TEST(WmiProvider, ArmNameFromFirmwareTableElseFromTheCoreType) {
     const String dmi = "/sys/firmware/dmi/tables/DMI";
-    String table = ReadBytes(MachineFixture("arm64") + dmi);
+    String table = ReadTestFile(MachineFixture("arm64") + dmi);
     ASSERT_FALSE(table.empty());
     String unpopulated = table;
     size_t cpu = unpopulated.find(String("\x04\x30", 2));
@@ -121,10 +123,10 @@ TEST(WmiProvider, ArmNameFromFirmwareTableElseFromTheCoreType) {
         {"complete", table, "Snapdragon (TM) 8cx Gen 3 @ 3.0 GHz", "Qualcomm Technologies Inc"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.What);
-        TTempDir dir;
+        TScratchDir dir;
         String root = CopyMachine("arm64", dir);
         if (c.Table)
-            WriteText(root + dmi, *c.Table);
+            WriteTestFile(root + dmi, *c.Table);
         else
             ::unlink((root + dmi).c_str());
         TScopedEnv env("TOLVIX_SYSROOT", root);
@@ -136,7 +138,7 @@ TEST(WmiProvider, ArmNameFromFirmwareTableElseFromTheCoreType) {
 }
 
 TEST(WmiProvider, OneObjectPerPackageWithItsOwnCores) {
-    TTempDir dir;
+    TScratchDir dir;
     String cpuinfo;
     // Two packages: 2 cores with 2 threads each in package 0, 3 single-thread cores in package 1.
     int n = 0;
@@ -146,8 +148,8 @@ TEST(WmiProvider, OneObjectPerPackageWithItsOwnCores) {
                    "\nvendor_id\t: AuthenticAMD\nmodel name\t: AMD EPYC 7" + std::to_string(pkg) +
                    "02\nphysical id\t: " + std::to_string(pkg) + "\ncore id\t: " + std::to_string(core) +
                    "\ncpu MHz\t\t: 2999.6\nflags\t\t: fpu lm sse2\n\n";
-    WriteText(dir / "proc/cpuinfo", cpuinfo);
-    WriteText(dir / "proc/sys/kernel/arch", "x86_64\n");
+    WriteTestFile(dir / "proc/cpuinfo", cpuinfo);
+    WriteTestFile(dir / "proc/sys/kernel/arch", "x86_64\n");
     TScopedEnv root("TOLVIX_SYSROOT", dir.Path());
     auto cpus = Objects("ROOT\\CIMV2", "win32_processor");
     ASSERT_EQ(cpus.size(), 2u);
@@ -161,20 +163,20 @@ TEST(WmiProvider, OneObjectPerPackageWithItsOwnCores) {
 }
 
 TEST(WmiProvider, PartlyDescribedDevicesAreLeftOutNotGuessed) {
-    TTempDir dir;
+    TScratchDir dir;
     // A virtual machine's cpuinfo without topology, cut off in the middle of a line, no arch file:
     // the package is only partly described, so WMI shows no processor at all.
     const String cut = "processor\t: 0\nmodel name\t: QEMU Virtual CPU version 2.5+\n\n"
                        "processor\t: 1\nmodel name\t: QEMU Virtual CPU version 2.5+\ncpu MH";
-    WriteText(dir / "proc/cpuinfo", cut);
+    WriteTestFile(dir / "proc/cpuinfo", cut);
     TScopedEnv root("TOLVIX_SYSROOT", dir.Path());
     EXPECT_TRUE(Objects("", "Win32_Processor").empty());
 
     // The same machine once its clock and architecture are known.
     const String whole = "model name\t: QEMU Virtual CPU version 2.5+\ncpu MHz\t\t: 2095.1\n"
                          "flags\t\t: fpu lm sse2\n\n";
-    WriteText(dir / "proc/cpuinfo", "processor\t: 0\n" + whole + "processor\t: 1\n" + whole);
-    WriteText(dir / "proc/sys/kernel/arch", "x86_64\n");
+    WriteTestFile(dir / "proc/cpuinfo", "processor\t: 0\n" + whole + "processor\t: 1\n" + whole);
+    WriteTestFile(dir / "proc/sys/kernel/arch", "x86_64\n");
     auto cpus = Objects("", "Win32_Processor");
     ASSERT_EQ(cpus.size(), 1u);
     TWmiObject& cpu = cpus[0];
@@ -184,7 +186,7 @@ TEST(WmiProvider, PartlyDescribedDevicesAreLeftOutNotGuessed) {
     EXPECT_EQ(cpu["NumberOfCores"].AsInteger(), 2) << "without topology each logical processor counts";
 
     // No cpuinfo at all: the class exists, with no objects.
-    TTempDir empty;
+    TScratchDir empty;
     TScopedEnv root2("TOLVIX_SYSROOT", empty.Path());
     EXPECT_TRUE(Objects("", "Win32_Processor").empty());
     EXPECT_FALSE(WmiNamespaceExists(TpmNamespace));

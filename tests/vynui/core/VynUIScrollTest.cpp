@@ -3,6 +3,7 @@
 #include "vynui/core/VynUIUtils.h"
 #include "vynui/skin/VynSkinManager.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -760,6 +761,178 @@ TEST_F(ScrollTest, LoadingSizesTheBarsToThePages) {
     // A one-pixel border on each side (black without a colour manager), no vertical bar shown.
     EXPECT_EQ(c->VertScrollBar()->Height(), 148);
     EXPECT_EQ(c->HorzScrollBar()->Width(), 78);
+}
+
+} // namespace
+
+namespace {
+
+// The horizontal bar of a range of 999 lies at x 1..38, y 91..100, under the vertical one's
+// x 39..48, y 1..100; both sliders start at their track's start.
+class HeldBarTest : public ScrollTest {
+protected:
+    void SetUp() override {
+        ScrollTest::SetUp();
+        Horz()->SetMax(999);
+        C->DoUpdateScroll();
+        ASSERT_TRUE(Horz()->Visible());
+    }
+    TVynVirtualScroll* Horz() { return C->HorzScrollBar(); }
+    TVynVirtualScroll* Bar(bool Horizontal) { return Horizontal ? Horz() : Vert(); }
+
+    // A press on one bar, then the pointer over the other one with the button still down.
+    struct TCrossing {
+        const char* Name;
+        bool Horizontal; // the bar that takes the press
+        TPoint Press, Over;
+    };
+    // Both bars back at their start, then the press.
+    void PressFromStart(const TCrossing& K) {
+        Horz()->SetPosition(0);
+        Vert()->SetPosition(0);
+        PointerDown(K.Press.X, K.Press.Y);
+    }
+};
+
+TEST_F(HeldBarTest, TheBarHoldingTheTrackGetsTheMovesAndTheReleaseWhereverTheyHappen) {
+    const TCrossing cases[] = {
+        // Pressed in the track after the slider.
+        {"horizontal track, released on the vertical bar", true, {30, 95}, {BarX, 50}},
+        {"vertical track, released on the horizontal bar", false, {BarX, 50}, {20, 95}},
+    };
+    for (const TCrossing& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TVynVirtualScroll* held = Bar(k.Horizontal);
+        TVynVirtualScroll* other = Bar(!k.Horizontal);
+        PressFromStart(k);
+        const Integer paged = held->Position();
+        ASSERT_GT(paged, 0);
+        ASSERT_TRUE(held->MouseDownRBArea());
+        PointerMove(k.Over.X, k.Over.Y);     // the button stays down
+        EXPECT_FALSE(other->MouseCapture()); // not hot while the other bar holds the mouse
+        Step(400 + 10 * 14);
+        EXPECT_EQ(held->Position(), paged); // the pointer is off the track: no more pages
+        PointerUp(k.Over.X, k.Over.Y);
+        EXPECT_FALSE(held->IsScrollIng());
+        EXPECT_FALSE(held->MouseDownRBArea());
+        Step(1000);
+        EXPECT_EQ(held->Position(), paged);
+        EXPECT_EQ(other->Position(), 0);
+        EXPECT_FALSE(other->IsScrollIng());
+        // Moves away from the bars reach the control again.
+        const int moves = C->BaseMoves;
+        PointerMove(10, 10);
+        EXPECT_EQ(C->BaseMoves, moves + 1);
+    }
+}
+
+TEST_F(HeldBarTest, ASliderDragCarriesOnOverTheOtherBar) {
+    const TCrossing cases[] = {
+        // Grabbed on the slider; over the other bar lies past the dragged bar's track end.
+        {"horizontal slider over the vertical bar", true, {10, 95}, {BarX, 95}},
+        {"vertical slider over the horizontal bar", false, {BarX, 10}, {20, 95}},
+    };
+    for (const TCrossing& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TVynVirtualScroll* held = Bar(k.Horizontal);
+        TVynVirtualScroll* other = Bar(!k.Horizontal);
+        PressFromStart(k);
+        ASSERT_TRUE(held->MouseDownSlider());
+        PointerMove(k.Over.X, k.Over.Y);
+        EXPECT_EQ(held->Position(), held->MaxPos());
+        EXPECT_EQ(other->Position(), 0);
+        PointerUp(k.Over.X, k.Over.Y);
+        EXPECT_FALSE(held->MouseDownSlider());
+        EXPECT_FALSE(held->IsScrollIng());
+    }
+}
+
+TEST_F(HeldBarTest, ABarHiddenWhileHeldForgetsThePress) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Hide, Show;
+    } cases[] = {
+        {"the range shrinks",
+         [&] {
+             Vert()->SetMax(50);
+             C->DoUpdateScroll();
+         },
+         [&] {
+             Vert()->SetMax(999);
+             C->DoUpdateScroll();
+         }},
+        {"the control drops the bar", [&] { C->SetScrollBars(VSsHorz); },
+         [&] {
+             C->SetScrollBars(VSsBoth);
+             C->DoUpdateScroll();
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        Vert()->SetPosition(900);
+        PointerDown(BarX, 10); // the track before the slider
+        ASSERT_EQ(Vert()->Position(), 800);
+        ASSERT_TRUE(Vert()->MouseDownLTArea());
+        k.Hide();
+        ASSERT_FALSE(Vert()->Visible());
+        EXPECT_FALSE(Vert()->MouseDownLTArea());
+        EXPECT_FALSE(Vert()->MouseOnLTArea());
+        EXPECT_FALSE(Vert()->IsScrollIng());
+        EXPECT_FALSE(Vert()->MouseCapture());
+        EXPECT_FALSE(Vert()->IsFocused());
+        PointerUp(BarX, 10);
+        k.Show();
+        ASSERT_TRUE(Vert()->Visible());
+        Vert()->SetPosition(900);
+        Step(1000);
+        EXPECT_EQ(Vert()->Position(), 900); // no paging by itself once shown again
+    }
+}
+
+TEST_F(HeldBarTest, AHeldPartLetsGoWhenTheControlLosesTheMouse) {
+    auto* other = new TTestScrollControl(Form);
+    other->SetDDForm(Frame);
+    other->SetBounds(120, 10, 50, 50);
+    other->SetParent(Form);
+    PumpUi();
+    auto disable = [&] { C->SetEnabled(false); };
+    auto hide = [&] { C->SetVisible(false); };
+    struct Case {
+        const char* Name;
+        std::function<void()> Lose;
+        // Pressed by a caller that forwards the mouse, as to a list in a drop-down: the control
+        // has neither the focus nor the capture.
+        bool ByOwner = false;
+    } cases[] = {
+        {"another window takes the capture", [&] { SetCapture(other->Handle()); }},
+        {"cancel mode", [&] { SendMessage(C->Handle(), WM_CANCELMODE, 0, 0); }},
+        {"the focus moves away", [&] { other->SetFocus(); }},
+        {"the control is disabled", disable},
+        {"the control is hidden", hide},
+        {"disabled, pressed by its owner", disable, true},
+        {"hidden, pressed by its owner", hide, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        C->SetVisible(true);
+        C->SetEnabled(true);
+        (k.ByOwner ? other : C)->SetFocus();
+        ASSERT_EQ(C->Focused(), !k.ByOwner);
+        Vert()->SetPosition(900);
+        if (k.ByOwner)
+            Vert()->MouseDown(mbLeft, ssLeft, BarX, 10);
+        else
+            PointerDown(BarX, 10);
+        ASSERT_TRUE(Vert()->IsScrollIng());
+        ASSERT_EQ(Vert()->Position(), 800);
+        k.Lose();
+        EXPECT_FALSE(Vert()->IsScrollIng());
+        EXPECT_FALSE(Vert()->MouseDownLTArea());
+        Step(1000);
+        EXPECT_EQ(Vert()->Position(), 800);
+        PointerUp(BarX, 10);
+        ReleaseCapture();
+    }
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TEST(SkinItem, ThePictureIsDecodedAgainAfterDeleteBmp) {
     i->SetBmp(&pic);
     EXPECT_GT(i->BmpData()->Size(), 4);
     i->DeleteBmp();
-    EXPECT_TRUE(i->Picture()->Empty());
+    EXPECT_TRUE(i->Picture()->Bitmap()->Empty());
     EXPECT_TRUE(SamePixels(*i->GetBmp(), pic));
     EXPECT_EQ(i->GetBmp()->DrawMode(), dmBlend);
     EXPECT_EQ(i->GetBmp()->CombineMode(), cmMerge);
@@ -164,7 +164,7 @@ TEST(SkinItem, GetBmpAppliesAlphaResamplerAndTheBitmapEvent) {
     m.OnGetSkinBmp = [&](TObject* Sender, TVynSkinItem* Item, TBitmap32*& Bmp) {
         EXPECT_EQ(Sender, &m);
         seen = Item;
-        EXPECT_EQ(Bmp, i->Picture());
+        EXPECT_EQ(Bmp, i->Picture()->Bitmap());
         Bmp = &other;
     };
     EXPECT_EQ(i->GetBmp(), &other);
@@ -178,7 +178,7 @@ TEST(SkinItem, DamagedBitmapDataLeavesAnEmptyPicture) {
     const Byte junk[] = {3, 0, 0, 0, 1, 2, 3};
     i->BmpData()->DataStream()->WriteBuffer(junk, sizeof junk);
     EXPECT_TRUE(i->GetBmp()->Empty());
-    EXPECT_THROW(i->BmpData()->Decode(*i->Picture()), EReadError);
+    EXPECT_THROW(i->BmpData()->Decode(*i->Picture()->Bitmap()), EReadError);
 }
 
 TEST(SkinItem, AssignCopiesAnItemWithoutDoublingItsBlock) {
@@ -338,8 +338,8 @@ TEST(SkinSvg, LoadingAMultiDPIItemDrawsOneBlockPerLevel) {
     TVynSkinItem* changed = nullptr;
     m.OnSkinChange = [&](TObject*, TVynSkinItem* Item) { changed = Item; };
     i->LoadSvgTxt("<svg/>");
-    EXPECT_EQ(i->Picture()->Width(), 60);
-    EXPECT_EQ(i->Picture()->Height(), 10);
+    EXPECT_EQ(i->Picture()->Bitmap()->Width(), 60);
+    EXPECT_EQ(i->Picture()->Bitmap()->Height(), 10);
     EXPECT_EQ(r.DocumentDraws, (std::vector<TRect>{Rect(0, 0, 20, 5), Rect(20, 0, 60, 10)}));
     EXPECT_EQ(i->SvgData()->SvgCount(), 1);
     EXPECT_EQ(changed, i);
@@ -348,7 +348,7 @@ TEST(SkinSvg, LoadingAMultiDPIItemDrawsOneBlockPerLevel) {
     plain->LoadSvgTxt("no document here");
     EXPECT_EQ(plain->SvgData()->SvgCount(), 0);
     plain->LoadSvgTxt("<svg/>");
-    EXPECT_EQ(plain->Picture()->Width(), 20) << "the picture as the control rendered it";
+    EXPECT_EQ(plain->Picture()->Bitmap()->Width(), 20) << "the picture as the control rendered it";
 }
 
 TEST(SkinSvg, LoadingAStreamRendersOneCellGroupPerDocument) {
@@ -365,7 +365,7 @@ TEST(SkinSvg, LoadingAStreamRendersOneCellGroupPerDocument) {
     TVynSkinManager m(nullptr);
     m.LoadFromStream(&s, "");
     EXPECT_EQ(r.ItemRenders, 1);
-    EXPECT_EQ(m.Skins()->Items(0)->Picture()->Width(), 40) << "10 x 2 states x 2 documents";
+    EXPECT_EQ(m.Skins()->Items(0)->Picture()->Bitmap()->Width(), 40) << "10 x 2 states x 2 documents";
     // Drawing asks for StateCount x ImgCount cells, so the picture is made again at that size.
     EXPECT_EQ(m.Skins()->Items(0)->GetBmp()->Width(), 20);
     EXPECT_EQ(r.ItemRenders, 2);
@@ -386,7 +386,7 @@ TEST(SkinSvg, SizesFromAnyThirtyTwoBitFieldStayBounded) {
     m.SetDPISet(TVynUIDPIs{Vd100, Vd400});
     EXPECT_EQ(i->GetDPIRect(), Rect(INT32_MAX, 0, INT32_MAX, INT32_MAX));
     i->LoadSvgTxt("<svg/>");
-    EXPECT_TRUE(i->Picture()->Empty());
+    EXPECT_TRUE(i->Picture()->Bitmap()->Empty());
 }
 
 } // namespace
@@ -396,16 +396,22 @@ TEST(SkinItem, SetBmpCarriesTheItemsSvgSourceOntoThePicture) {
     TVynSkinItem* svg = m.AddSkinItem();
     svg->SvgData()->SetSvgSource(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"2\"></svg>\n");
-    TBitmap32 pic;
-    FillPattern(pic, 2, 2);
-    pic.FrameCount = 3;
+    TVynPicture pic;
+    FillPattern(*pic.Bitmap(), 2, 2);
+    pic.SetFrameCount(3);
     svg->SetBmp(&pic);
     EXPECT_FALSE(svg->SvgSource().empty());
-    EXPECT_EQ(svg->Picture()->SvgSource, svg->SvgSource());
-    EXPECT_EQ(svg->Picture()->FrameCount, 3) << "the copy keeps the strip's cell count";
+    EXPECT_EQ(svg->Picture()->SvgSource(), svg->SvgSource());
+    EXPECT_EQ(svg->Picture()->FrameCount(), 3) << "the copy keeps the strip's cell count";
+    EXPECT_TRUE(SamePixels(*svg->Picture()->Bitmap(), *pic.Bitmap()));
 
     TVynSkinItem* plain = m.AddSkinItem();
-    pic.SvgSource = "stale text";
+    pic.SetSvgSource("stale text");
     plain->SetBmp(&pic);
-    EXPECT_EQ(plain->Picture()->SvgSource, "") << "a bitmap item's picture has no SVG source";
+    EXPECT_EQ(plain->Picture()->SvgSource(), "") << "a bitmap item's picture has no SVG source";
+
+    // Plain pixels are a single cell.
+    svg->SetBmp(pic.Bitmap());
+    EXPECT_EQ(svg->Picture()->FrameCount(), 1);
+    EXPECT_EQ(svg->Picture()->SvgSource(), svg->SvgSource());
 }

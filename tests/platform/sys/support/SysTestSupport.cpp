@@ -1,5 +1,7 @@
 #include "platform/sys/support/SysTestSupport.h"
 
+#include "support/TestFiles.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,67 +17,15 @@
 extern char** environ;
 namespace fs = std::filesystem;
 
-TTempDir::TTempDir() {
-    String tmpl = (fs::temp_directory_path() / "tolvix-systest-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    FPath = tmpl;
-}
-
-TTempDir::~TTempDir() {
-    std::error_code ec;
-    // Tests may leave folders without permissions behind; give them back first.
-    for (auto it = fs::recursive_directory_iterator(FPath, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0700);
-    ::chmod(FPath.c_str(), 0700);
-    fs::remove_all(FPath, ec);
-}
-
-TScopedEnv::TScopedEnv(const char* Name, std::optional<String> Value) : FName(Name) {
-    if (const char* old = std::getenv(Name)) FOld = old;
-    if (Value)
-        ::setenv(Name, Value->c_str(), 1);
-    else
-        ::unsetenv(Name);
-}
-
-TScopedEnv::~TScopedEnv() {
-    if (FOld)
-        ::setenv(FName.c_str(), FOld->c_str(), 1);
-    else
-        ::unsetenv(FName.c_str());
-}
-
-String MachineFixture(const String& Name) {
-    return String(TOLVIX_FIXTURES) + "/machines/" + Name;
-}
-
-String CopyMachine(const String& Name, const TTempDir& Dir) {
+String CopyMachine(const String& Name, const TScratchDir& Dir) {
     String to = Dir / Name;
     fs::copy(MachineFixture(Name), to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     return to;
 }
 
-void WriteText(const String& Path, const String& Text) {
-    fs::create_directories(fs::path(Path).parent_path());
-    std::ofstream f(Path, std::ios::binary | std::ios::trunc);
-    f << Text;
-    if (!f) throw std::runtime_error("cannot write " + Path);
-}
-
-String ReadBytes(const String& Path) {
-    std::ifstream f(Path, std::ios::binary);
-    return String(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 bool Exists(const String& Path) {
     struct stat st {};
     return ::lstat(Path.c_str(), &st) == 0;
-}
-
-void MakeExecutable(const String& Path, const String& Script) {
-    WriteText(Path, Script);
-    ::chmod(Path.c_str(), 0755);
 }
 
 TRunResult RunCaptured(const std::vector<String>& Argv) {

@@ -17,10 +17,12 @@ class TTestScrollControl : public TVynUIScrollParentControl {
 public:
     explicit TTestScrollControl(TComponent* AOwner) : TVynUIScrollParentControl(AOwner) {
         OnMouseDown = [this](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++BaseDowns; };
+        OnMouseMove = [this](TObject*, TShiftState, Integer, Integer) { ++BaseMoves; };
     }
     using TVynUIScrollParentControl::SetScrollBars;
     std::optional<TVynScrollColors> Colors;
     int BaseDowns = 0;
+    int BaseMoves = 0;
 
     std::optional<TVynScrollColors> GetScrollColors() override { return Colors; }
 };
@@ -71,6 +73,21 @@ protected:
         C->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(Word(X), Word(Y)));
     }
     void Release(Integer X, Integer Y) { C->Perform(WM_LBUTTONUP, 0, MAKELPARAM(Word(X), Word(Y))); }
+    // The same through the window system, at the control's client point: the press gives the
+    // control the mouse capture, so a release or a move anywhere comes back to it.
+    void PointerMove(Integer X, Integer Y) {
+        HeadlessBackend()->MouseMove(C->ClientToScreen({X, Y}));
+        Application->ProcessMessages();
+    }
+    void PointerDown(Integer X, Integer Y) {
+        PointerMove(X, Y);
+        HeadlessBackend()->MouseDown(C->ClientToScreen({X, Y}));
+        Application->ProcessMessages();
+    }
+    void PointerUp(Integer X, Integer Y) {
+        HeadlessBackend()->MouseUp(C->ClientToScreen({X, Y}));
+        Application->ProcessMessages();
+    }
     void Step(UInt64 Ms) {
         Clock.Advance(Ms);
         Application->ProcessMessages();

@@ -1,7 +1,7 @@
 // Fetching text over HTTP: limits, the request sent, what the caller gets back.
 
 #include "common/FetchUrl.h"
-#include "update/support/LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The user's locale as a Windows language id.
 
 #include "platform/sys/UILanguage.h"
-#include "i18n/support/LangFiles.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST(UILanguageTest, MessagesLocaleComesFromTheFirstSetVariable) {
         {nullptr, nullptr, "tlh_XX", 0x0409},
     };
     for (const auto& c : cases) {
-        TEnvVar all("LC_ALL", c.All), messages("LC_MESSAGES", c.Messages), lang("LANG", c.Lang);
+        TScopedEnv all("LC_ALL", c.All), messages("LC_MESSAGES", c.Messages), lang("LANG", c.Lang);
         EXPECT_EQ(GetUserDefaultUILanguage(), c.Id) << (c.Lang ? c.Lang : "-");
     }
 }

@@ -1,4 +1,4 @@
-#include "update/support/LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

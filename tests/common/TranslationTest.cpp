@@ -1,7 +1,8 @@
 // The translation lookup's fallback chain and the font settings a language file gives the window.
 
 #include "common/Translation.h"
-#include "i18n/support/LangFiles.h"
+#include "support/LangFiles.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,15 @@ protected:
 };
 
 TEST_F(TranslationTest, FallsBackFromLanguageFileToEnglishFileToBuiltInText) {
-    WriteUtf16File(Dir.Path() + "English.ini", "[Translation]\n"
-                                               "cpu=Processor (file)\n"
-                                               "memory=Memory (file)\n"
-                                               "firmware=System firmware (file)\n"
-                                               "boot=\n");
-    WriteUtf16File(Dir.Path() + "German.ini", "[Translation]\n"
-                                              "cpu=Prozessor\n"
-                                              "memory=\n");
-    SetCurrentLanguageFile(Dir.Path() + "German.ini");
+    WriteUtf16File(Dir / "English.ini", "[Translation]\n"
+                                        "cpu=Processor (file)\n"
+                                        "memory=Memory (file)\n"
+                                        "firmware=System firmware (file)\n"
+                                        "boot=\n");
+    WriteUtf16File(Dir / "German.ini", "[Translation]\n"
+                                       "cpu=Prozessor\n"
+                                       "memory=\n");
+    SetCurrentLanguageFile(Dir / "German.ini");
 
     struct {
         const char* Key;
@@ -46,12 +47,12 @@ TEST_F(TranslationTest, FallsBackFromLanguageFileToEnglishFileToBuiltInText) {
 }
 
 TEST_F(TranslationTest, DecodesUtf16AndReloadsOnlyWhenAsked) {
-    WriteUtf16File(Dir.Path() + "Russian.ini", "[Translation]\ncpu=Процессор\n");
-    SetCurrentLanguageFile(Dir.Path() + "Russian.ini");
+    WriteUtf16File(Dir / "Russian.ini", "[Translation]\ncpu=Процессор\n");
+    SetCurrentLanguageFile(Dir / "Russian.ini");
     EXPECT_EQ(GetTranslation("Translation", "cpu", "x"), "Процессор");
 
     // The open copy answers until the file is loaded again.
-    WriteUtf16File(Dir.Path() + "Russian.ini", "[Translation]\ncpu=ЦП\n");
+    WriteUtf16File(Dir / "Russian.ini", "[Translation]\ncpu=ЦП\n");
     EXPECT_EQ(GetTranslation("Translation", "cpu", "x"), "Процессор");
     LoadLanguageFile();
     EXPECT_EQ(GetTranslation("Translation", "cpu", "x"), "ЦП");
@@ -59,21 +60,21 @@ TEST_F(TranslationTest, DecodesUtf16AndReloadsOnlyWhenAsked) {
 
 TEST_F(TranslationTest, EnglishFallbackIsOpenedOnceForTheProgramsLife) {
     TScratchDir other;
-    WriteUtf16File(Dir.Path() + "English.ini", "[Translation]\ncpu=first English\n");
-    WriteUtf16File(Dir.Path() + "Polish.ini", "[Translation]\n");
-    WriteUtf16File(other.Path() + "English.ini", "[Translation]\ncpu=second English\n");
-    WriteUtf16File(other.Path() + "Polish.ini", "[Translation]\n");
+    WriteUtf16File(Dir / "English.ini", "[Translation]\ncpu=first English\n");
+    WriteUtf16File(Dir / "Polish.ini", "[Translation]\n");
+    WriteUtf16File(other / "English.ini", "[Translation]\ncpu=second English\n");
+    WriteUtf16File(other / "Polish.ini", "[Translation]\n");
 
-    SetCurrentLanguageFile(Dir.Path() + "Polish.ini");
+    SetCurrentLanguageFile(Dir / "Polish.ini");
     LoadLanguageFile();
     EXPECT_EQ(GetTranslation("Translation", "cpu", "x"), "first English");
-    SetCurrentLanguageFile(other.Path() + "Polish.ini");
+    SetCurrentLanguageFile(other / "Polish.ini");
     LoadLanguageFile();
     EXPECT_EQ(GetTranslation("Translation", "cpu", "x"), "first English");
 }
 
 TEST_F(TranslationTest, MissingFilesGiveTheBuiltInTexts) {
-    SetCurrentLanguageFile(Dir.Path() + "Klingon.ini");
+    SetCurrentLanguageFile(Dir / "Klingon.ini");
     EXPECT_EQ(GetTranslation("Translation", "cpu", "Processor"), "Processor");
     SetCurrentLanguageFile("");
     EXPECT_EQ(GetTranslation("Translation", "cpu", "Processor"), "Processor");
@@ -95,13 +96,13 @@ TEST_F(TranslationTest, FontSettingsOfTheLanguageFile) {
         {"DefaultCharSet=\n", 1, "Tahoma", 8},                // blank: the desktop's default
     };
     for (const auto& c : cases) {
-        WriteUtf16File(Dir.Path() + "L.ini", std::string("[Translation]\n") + c.Lines);
-        SetCurrentLanguageFile(Dir.Path() + "L.ini");
+        WriteUtf16File(Dir / "L.ini", std::string("[Translation]\n") + c.Lines);
+        SetCurrentLanguageFile(Dir / "L.ini");
         EXPECT_EQ(GetLanguageCharset(), c.Charset) << c.Lines;
         EXPECT_EQ(GetLanguageFontName(), c.Font) << c.Lines;
         EXPECT_EQ(GetLanguageFontSize(), c.Size) << c.Lines;
     }
-    SetCurrentLanguageFile(Dir.Path() + "Missing.ini");
+    SetCurrentLanguageFile(Dir / "Missing.ini");
     EXPECT_EQ(GetLanguageCharset(), 1); // DEFAULT_CHARSET
     EXPECT_EQ(GetLanguageFontName(), "Tahoma");
     EXPECT_EQ(GetLanguageFontSize(), 8);
