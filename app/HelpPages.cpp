@@ -2,15 +2,15 @@
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/sys/AppPaths.h"
+#include "probes/Requirements.h"
 
 #include <cstdio>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace {
 
-// One path per result row, in row order.
-const char* const RowPages[] = {
+// One path per requirement, in row order.
+const char* const RowPages[RequirementCount] = {
     "/think-tank/305-Windows-11-Supported-Processors.html",
     "/think-tank/311-How-to-check-the-compatibility-for-your-PC-and-Windows-11.html",
     "/think-tank/311-How-to-check-the-compatibility-for-your-PC-and-Windows-11.html",
@@ -39,7 +39,7 @@ bool StartsWithNoCase(const String& S, const char* Prefix) {
 } // namespace
 
 String HelpPagePath(Integer Row) {
-    if (Row < 0 || Row >= static_cast<Integer>(std::size(RowPages))) return {};
+    if (Row < 0 || Row >= RequirementCount) return {};
     return RowPages[Row];
 }
 

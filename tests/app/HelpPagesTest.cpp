@@ -3,6 +3,7 @@
 #include "app/support/InstallSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "probes/ProcessorLists.h"
+#include "probes/Requirements.h"
 #include "probes/Rules.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
@@ -19,9 +20,19 @@ namespace {
 
 const std::string BuiltHelp = std::string(TOLVIX_BIN_DIR) + "/help";
 
-// The codes each row's rule can give besides 0.
-const std::vector<std::vector<Integer>> RowReasons = {
-    {3, 4, 6, -2, -3}, {8}, {9}, {7}, {16}, {10}, {11, 12, -5}, {13, 14, 15},
+// The codes each requirement's rule can give besides rcCompatible.
+const struct {
+    TRequirement Row;
+    std::vector<TRuleCode> Codes;
+} RowReasons[] = {
+    {rqProcessor, {rcCpuTooSlow, rcCpuX86, rcCpu32Bit, rcCpuNotListed, rcCpuUnrecognized}},
+    {rqMemory, {rcMemoryTooSmall}},
+    {rqStorage, {rcDiskTooSmall}},
+    {rqPartitionStyle, {rcPartitionNotGpt}},
+    {rqFirmware, {rcNoUefi}},
+    {rqSecureBoot, {rcNoSecureBoot}},
+    {rqGraphics, {rcNoDirectX12, rcWddmTooOld, rcGraphicsTimeOut}},
+    {rqTpm, {rcTpmNotActive, rcTpmDisabled, rcTpmTooOld}},
 };
 
 } // namespace
@@ -29,15 +40,15 @@ const std::vector<std::vector<Integer>> RowReasons = {
 TEST(HelpPages, EveryRowHasItsPageInTheProgramsHelpFolder) {
     // The tests run beside the built program, so its help folder is the built one.
     EXPECT_EQ(HelpFolder(), BuiltHelp + "/");
-    for (Integer Row = 0; Row < 8; ++Row) {
+    for (Integer Row = 0; Row < RequirementCount; ++Row) {
         SCOPED_TRACE(Row);
         const String Path = HelpPagePath(Row);
         ASSERT_EQ(Path.rfind("/think-tank/", 0), 0u) << Path;
         EXPECT_EQ(HelpPageFile(Row), BuiltHelp + Path);
     }
-    EXPECT_EQ(HelpPagePath(1), HelpPagePath(2)) << "Memory and Storage share a page";
-    EXPECT_EQ(HelpPagePath(7), "/think-tank/308-How-to-enable-TPM.html");
-    for (Integer Row : {-1, 8}) {
+    EXPECT_EQ(HelpPagePath(rqMemory), HelpPagePath(rqStorage)) << "Memory and Storage share a page";
+    EXPECT_EQ(HelpPagePath(rqTpm), "/think-tank/308-How-to-enable-TPM.html");
+    for (Integer Row : {-1, RequirementCount}) {
         EXPECT_EQ(HelpPagePath(Row), "");
         EXPECT_EQ(HelpPageFile(Row), "");
         EXPECT_EQ(HelpPageURL(Row, ""), "");
@@ -94,17 +105,17 @@ TEST(HelpPages, PagesWorkOfflineAndReadWellWithoutSight) {
         ADD_FAILURE() << P;
     // The overview leads to every row's page.
     const std::string Index = ReadTestFile(BuiltHelp + "/index.html");
-    for (Integer Row = 0; Row < 8; ++Row)
+    for (Integer Row = 0; Row < RequirementCount; ++Row)
         EXPECT_NE(Index.find("href=\"" + HelpPagePath(Row).substr(1)), std::string::npos) << Row;
 }
 
 TEST(HelpPages, EachPageGivesTheReasonsItsRowCanShow) {
-    for (size_t Row = 0; Row < RowReasons.size(); ++Row) {
-        const std::string Text = PageText(BuiltHelp + HelpPagePath(static_cast<Integer>(Row)));
-        ASSERT_FALSE(Text.empty()) << Row;
-        for (Integer Code : RowReasons[Row])
+    for (const auto& R : RowReasons) {
+        const std::string Text = PageText(BuiltHelp + HelpPagePath(R.Row));
+        ASSERT_FALSE(Text.empty()) << R.Row;
+        for (TRuleCode Code : R.Codes)
             EXPECT_NE(Text.find(ReasonOfCode(Code).English), std::string::npos)
-                << "row " << Row << " does not explain code " << Code;
+                << "row " << R.Row << " does not explain code " << Code;
     }
 }
 

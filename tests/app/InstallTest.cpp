@@ -2,6 +2,8 @@
 // each run from where it landed, as a user runs it.
 #include "app/HelpPages.h"
 #include "app/support/InstallSupport.h"
+#include "probes/Requirements.h"
+#include "probes/Rules.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
@@ -84,7 +86,7 @@ TEST(Install, PutsEachFileInItsPlaceAndTheReportRunsFromThere) {
                                  [](const std::string& N) { return fs::path(N).extension() != ".ini"; }),
                   Shipped.end());
     EXPECT_EQ(Names(Prefix + "/" + DataDir + "/Languages"), Shipped);
-    for (Integer Row = 0; Row < 8; ++Row)
+    for (Integer Row = 0; Row < RequirementCount; ++Row)
         EXPECT_TRUE(fs::is_regular_file(Prefix + "/" + DataDir + "/help" + HelpPagePath(Row))) << Row;
     for (const std::string& P : HelpFolderProblems(Prefix + "/" + DataDir + "/help"))
         ADD_FAILURE() << P;
@@ -148,7 +150,7 @@ TEST(Install, AHalfInstalledProgramStillReportsAndSaysWhatIsMissing) {
 
     fs::remove(Prefix + "/" + ToolDir + "/dxdiag");
     const TCommandResult NoDx = RunInstalledProgram(Prefix + "/bin/tolvix", "--json", "uefi-secureboot-tpm2");
-    EXPECT_EQ(Codes(NoDx.Out)[6], -5) << NoDx.Out;
+    EXPECT_EQ(Codes(NoDx.Out)[rqGraphics], rcGraphicsTimeOut) << NoDx.Out;
     EXPECT_NE(NoDx.Err.find("helper program dxdiag not found"), std::string::npos) << NoDx.Err;
 }
 
