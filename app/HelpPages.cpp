@@ -1,11 +1,11 @@
 #include "app/HelpPages.h"
 
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/sys/AppPaths.h"
 #include "probes/Requirements.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
@@ -20,21 +20,6 @@ const char* const RowPages[RequirementCount] = {
     "/think-tank/313-What-are-DirectX-12-compatible-graphics-and-WDDM-2x.html",
     "/think-tank/308-How-to-enable-TPM.html",
 };
-
-bool IsFile(const String& Path) {
-    struct stat st {};
-    return ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool StartsWithNoCase(const String& S, const char* Prefix) {
-    for (size_t i = 0; Prefix[i]; ++i) {
-        if (i >= S.size()) return false;
-        char c = S[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != Prefix[i]) return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -58,7 +43,7 @@ String HelpPageFile(Integer Row, const String& HelpDir) {
     while (!Dir.empty() && Dir.back() == '/')
         Dir.pop_back();
     const String File = Dir + Path;
-    return IsFile(File) ? File : String();
+    return FileExists(File) ? File : String();
 }
 
 String FileURL(const String& Path) {
@@ -84,7 +69,7 @@ String HelpSiteURL(const String& ConfigFile) {
     } catch (const std::exception&) {
         return {};
     }
-    if (!StartsWithNoCase(Site, "https://")) return {};
+    if (!StartsText("https://", Site)) return {};
     for (unsigned char c : Site)
         if (c <= ' ' || c == 0x7F) return {};
     while (!Site.empty() && Site.back() == '/')
