@@ -22,6 +22,7 @@ struct TMainSkinItem {
 };
 
 // In the order the window addresses them: the busy spinner, the three status icons, the logo.
+// clang-format off
 const TMainSkinItem MainSkinItems[] = {
     {"Ani", "svgAni", 30, 30, "ani.svg"},
     {"support", "ico", 24, 24, "support.svg"},
@@ -29,6 +30,7 @@ const TMainSkinItem MainSkinItems[] = {
     {"haveproblem", "ico", 24, 24, "haveproblem.svg"},
     {"logo", "ico", 140, 30, "logo.svg"},
 };
+// clang-format on
 
 // The item keeps its text as lines joined by CR LF; a text already in that form loads back to the
 // same bytes, so the embedded skin saves again unchanged.
@@ -58,8 +60,9 @@ void AddItem(TVynSkinManager& Manager, const TMainSkinItem& Def, const String& S
     if (!item->IsSvg()) throw Exception(file + ": not an SVG document that can be drawn");
     const TBitmap32& pic = *item->Picture()->Bitmap();
     if (pic.Width() != Integer(Def.DefWidth) || pic.Height() != Integer(Def.DefHeight))
-        throw Exception(Format("%s: drawn at %d x %d, but the item is %d x %d",
-                               {file, pic.Width(), pic.Height(), Integer(Def.DefWidth), Integer(Def.DefHeight)}));
+        throw Exception(
+            Format("%s: drawn at %d x %d, but the item is %d x %d",
+                   {file, pic.Width(), pic.Height(), Integer(Def.DefWidth), Integer(Def.DefHeight)}));
 }
 
 } // namespace

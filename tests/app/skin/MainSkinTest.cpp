@@ -5,10 +5,10 @@
 #include "app/MainSkin.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "support/TestFiles.h"
 #include "vynui/skin/VynSkinManager.h"
 #include "vynui/skin/VynSvg.h"
 #include "vynui/skin/support/SvgTestSupport.h"
-#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@ struct TItemDef {
     const char* Asset;
 };
 
+// clang-format off
 const TItemDef Items[] = {
     {"Ani", "svgAni", 30, 30, "ani.svg"},
     {"support", "ico", 24, 24, "support.svg"},
@@ -32,6 +33,7 @@ const TItemDef Items[] = {
     {"haveproblem", "ico", 24, 24, "haveproblem.svg"},
     {"logo", "ico", 140, 30, "logo.svg"},
 };
+// clang-format on
 
 String WithoutCR(const String& S) {
     return StringReplace(S, "\r", "", rfReplaceAll);
@@ -120,7 +122,10 @@ TEST(MainSkin, StatusIconsRingInTheirColours) {
     };
     const TCase cases[] = {
         {1, [](TColor32 c) { return Near(c, 0xFF39B54Au, 2); }, "#39b54a"},
-        {2, [](TColor32 c) { return RedComponent(c) >= 0xC0 && GreenComponent(c) < 0x60 && BlueComponent(c) < 0x60; },
+        {2,
+         [](TColor32 c) {
+             return RedComponent(c) >= 0xC0 && GreenComponent(c) < 0x60 && BlueComponent(c) < 0x60;
+         },
          "red"},
         {3, [](TColor32 c) { return Near(c, 0xFFF7931Eu, 2); }, "#f7931e"},
     };
