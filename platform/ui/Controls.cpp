@@ -2,6 +2,7 @@
 
 #include "platform/gfx/StateSavers.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ControlAccessible.h"
 
 #include <algorithm>
 
@@ -147,6 +148,7 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+    DestroyAccessible();
     if (GDestroyHook) GDestroyHook(this);
     if (GMouseControl == this) GMouseControl = nullptr;
     if (GCaptureControl == this) {
@@ -249,6 +251,7 @@ void TControl::SetVisible(bool v) {
     FVisible = v;
     Perform(CM_VISIBLECHANGED, v ? 1 : 0, 0);
     RequestAlign();
+    NotifyControlAccEvent(this, v ? aeShow : aeHide);
 }
 
 bool TControl::IsShowing() const {
@@ -259,6 +262,7 @@ void TControl::SetEnabled(bool v) {
     if (v == FEnabled) return;
     FEnabled = v;
     Perform(CM_ENABLEDCHANGED, 0, 0);
+    NotifyControlAccEvent(this, aeStateChange);
 }
 
 void TControl::SetColor(TColor v) {
@@ -308,6 +312,32 @@ void TControl::SetText(const String& v) {
     if (v == GetText()) return;
     FText = v;
     Perform(CM_TEXTCHANGED, 0, 0);
+    NotifyControlAccEvent(this, aeNameChange);
+}
+
+void TControl::SetHint(const String& v) {
+    if (v == FHint) return;
+    FHint = v;
+    NotifyControlAccEvent(this, aeDescriptionChange);
+}
+
+TAccessible* TControl::Accessible() {
+    if (!FAccessibleMade) {
+        FAccessibleMade = true;
+        FAccessible = CreateAccessible();
+    }
+    return FAccessible.get();
+}
+
+std::unique_ptr<TAccessible> TControl::CreateAccessible() {
+    if (auto* F = dynamic_cast<TCustomForm*>(this)) return std::make_unique<TFormAccessible>(F);
+    return std::make_unique<TControlAccessible>(this);
+}
+
+void TControl::DestroyAccessible() {
+    // Made again on a later question only while the control is whole.
+    FAccessibleMade = true;
+    FAccessible.reset();
 }
 
 bool TControl::MouseCapture() const {
@@ -583,6 +613,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FPadding(std::m
 }
 
 TWinControl::~TWinControl() {
+    DestroyAccessible();
     WindowProc = [this](TMessage& m) { TWinControl::WndProc(m); };
     if (FParent) FParent->RemoveControl(this);
     DestroyHandle();
@@ -720,6 +751,7 @@ void TWinControl::InsertControl(TControl* C) {
     C->UpdateAnchorRules();
     Realign();
     C->Invalidate();
+    NotifyControlAccEvent(this, aeReorder);
 }
 
 void TWinControl::RemoveControl(TControl* C) {
@@ -734,6 +766,7 @@ void TWinControl::RemoveControl(TControl* C) {
     }
     C->FParent = nullptr;
     Realign();
+    NotifyControlAccEvent(this, aeReorder);
 }
 
 bool TWinControl::ContainsControl(const TControl* C) const {
@@ -1116,10 +1149,12 @@ void TWinControl::DoExit() {
 void TWinControl::WMSetFocus(TMessage& M) {
     DefaultHandler(M);
     if (GFocusHook) GFocusHook(this);
+    NotifyControlAccEvent(this, aeFocus);
     DoEnter();
 }
 void TWinControl::WMKillFocus(TMessage& M) {
     DefaultHandler(M);
+    NotifyControlAccEvent(this, aeStateChange);
     DoExit();
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Classes.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/UITypes.h"
 #include "platform/ui/WinUser.h"
 
@@ -205,7 +206,7 @@ public:
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor v);
     const String& Hint() const { return FHint; }
-    void SetHint(const String& v) { FHint = v; }
+    void SetHint(const String& v);
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool v);
     bool ParentShowHint() const { return FParentShowHint; }
@@ -229,6 +230,12 @@ public:
     LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
     virtual void WndProc(TMessage& Message);
     virtual void DefaultHandler(TMessage& Message);
+
+    // The control as assistive technologies see it, made on first use by CreateAccessible;
+    // nullptr when the control is not shown to them.
+    TAccessible* Accessible();
+    // The accessible when it was made already.
+    TAccessible* AccessibleIfMade() const { return FAccessible.get(); }
 
     virtual void Invalidate();
     virtual void Update();
@@ -261,6 +268,12 @@ protected:
     virtual String GetText() const { return FText; }
     virtual void RequestAlign();
     void Loaded() override;
+    // What the control is for assistive technologies (see Accessibility.h); nullptr hides the
+    // control and what it holds. The default is a TControlAccessible, a TFormAccessible for forms.
+    virtual std::unique_ptr<TAccessible> CreateAccessible();
+    // Lets the accessible go for good. The framework's destructors call it first; a control whose
+    // accessible reads members of its own calls it first in its destructor.
+    void DestroyAccessible();
 
     // Message handlers, reached through WndProc.
     virtual void CMMouseEnter(TMessage& Message);
@@ -303,6 +316,8 @@ protected:
     TControlState FControlState;
     bool FMouseInClient = false;
     bool FUpdatingFont = false;
+    std::unique_ptr<TAccessible> FAccessible;
+    bool FAccessibleMade = false;
 };
 
 class TGraphicControl : public TControl {

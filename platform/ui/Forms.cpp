@@ -3,6 +3,7 @@
 #include "platform/gfx/GR32.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/ControlAccessible.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,6 +322,7 @@ void TCustomForm::BeforeDestruction() {
 TCustomForm::~TCustomForm() {
     FDestroyingForm = true;
     BeforeDestruction();
+    DestroyAccessible();
     if (GMainForm == this) GMainForm = nullptr;
     ScreenObject()->RemoveForm(this);
     FCanvas.Release(FHandle);
@@ -684,6 +686,8 @@ void TCustomForm::WndProc(TMessage& M) {
         bool active = LOWORD(M.WParam) != WA_INACTIVE;
         bool was = FActive;
         FActive = active;
+        // Before the focus moves in: a screen reader follows the focus of the active window only.
+        if (active != was) NotifyControlAccEvent(this, active ? aeForeground : aeStateChange);
         if (active) {
             if (FActiveControl && FActiveControl->CanFocus())
                 ::SetFocus(FActiveControl->Handle());
