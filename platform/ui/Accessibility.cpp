@@ -1,6 +1,7 @@
 #include "platform/ui/Accessibility.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 TAccPlatform* GPlatform = nullptr;
@@ -85,124 +86,31 @@ std::vector<String> TAccRecorder::Lines() const {
 
 // ---- names ---------------------------------------------------------------------------------------------
 
+namespace {
+// Indexed by the enumerations, in their order.
+constexpr const char* RoleNames[] = {
+    "unknown",   "application",  "frame",      "dialog",        "alert",         "window",
+    "panel",     "grouping",     "label",      "text",          "password text", "push button",
+    "check box", "radio button", "combo box",  "list",          "list item",     "link",
+    "image",     "progress bar", "scroll bar", "slider",        "menu",          "menu item",
+    "tool tip",  "separator",    "status bar", "page tab list", "page tab",      "tool bar",
+};
+static_assert(std::size(RoleNames) == arToolBar + 1);
+constexpr const char* StateNames[] = {
+    "active",        "busy",       "checked",    "collapsed",       "default", "editable",
+    "enabled",       "expandable", "expanded",   "focusable",       "focused", "has-popup",
+    "indeterminate", "modal",      "multi-line", "multiselectable", "pressed", "read-only",
+    "selectable",    "selected",   "showing",    "resizable",       "visible", "visited",
+};
+static_assert(std::size(StateNames) == asVisited + 1);
+} // namespace
+
 String AccRoleName(TAccRole Role) {
-    switch (Role) {
-    case arApplication:
-        return "application";
-    case arFrame:
-        return "frame";
-    case arDialog:
-        return "dialog";
-    case arAlert:
-        return "alert";
-    case arWindow:
-        return "window";
-    case arPanel:
-        return "panel";
-    case arGrouping:
-        return "grouping";
-    case arLabel:
-        return "label";
-    case arText:
-        return "text";
-    case arPasswordText:
-        return "password text";
-    case arPushButton:
-        return "push button";
-    case arCheckBox:
-        return "check box";
-    case arRadioButton:
-        return "radio button";
-    case arComboBox:
-        return "combo box";
-    case arList:
-        return "list";
-    case arListItem:
-        return "list item";
-    case arLink:
-        return "link";
-    case arImage:
-        return "image";
-    case arProgressBar:
-        return "progress bar";
-    case arScrollBar:
-        return "scroll bar";
-    case arSlider:
-        return "slider";
-    case arMenu:
-        return "menu";
-    case arMenuItem:
-        return "menu item";
-    case arToolTip:
-        return "tool tip";
-    case arSeparator:
-        return "separator";
-    case arStatusBar:
-        return "status bar";
-    case arPageTabList:
-        return "page tab list";
-    case arPageTab:
-        return "page tab";
-    case arToolBar:
-        return "tool bar";
-    case arUnknown:
-        break;
-    }
-    return "unknown";
+    return Role >= arUnknown && Role <= arToolBar ? RoleNames[Role] : "unknown";
 }
 
 String AccStateName(TAccStateFlag State) {
-    switch (State) {
-    case asActive:
-        return "active";
-    case asBusy:
-        return "busy";
-    case asChecked:
-        return "checked";
-    case asCollapsed:
-        return "collapsed";
-    case asDefault:
-        return "default";
-    case asEditable:
-        return "editable";
-    case asEnabled:
-        return "enabled";
-    case asExpandable:
-        return "expandable";
-    case asExpanded:
-        return "expanded";
-    case asFocusable:
-        return "focusable";
-    case asFocused:
-        return "focused";
-    case asHasPopup:
-        return "has-popup";
-    case asIndeterminate:
-        return "indeterminate";
-    case asModal:
-        return "modal";
-    case asMultiLine:
-        return "multi-line";
-    case asMultiSelectable:
-        return "multiselectable";
-    case asPressed:
-        return "pressed";
-    case asReadOnly:
-        return "read-only";
-    case asSelectable:
-        return "selectable";
-    case asSelected:
-        return "selected";
-    case asShowing:
-        return "showing";
-    case asSizeable:
-        return "resizable";
-    case asVisible:
-        return "visible";
-    case asVisited:
-        return "visited";
-    }
-    return "unknown";
+    return State >= asActive && State <= asVisited ? StateNames[State] : "unknown";
 }
 
 String AccStatesText(TAccStates States) {
