@@ -534,6 +534,10 @@ void TCustomForm::SetVisible(bool v) {
 void TCustomForm::Show() {
     SetVisible(true);
     BringToFront();
+    // The activation came while the form's controls were still hidden: the active control takes
+    // the focus now that they show.
+    if (FActive && FActiveControl && FActiveControl->CanFocus() && !FActiveControl->Focused())
+        ::SetFocus(FActiveControl->Handle());
 }
 
 void TCustomForm::BringToFront() {

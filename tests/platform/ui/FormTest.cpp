@@ -200,6 +200,42 @@ TEST_F(FormTest, ShowModalRunsUntilAModalResultAndDisablesOtherForms) {
     EXPECT_TRUE(owner->Active());
 }
 
+TEST_F(FormTest, ShowingAFormFocusesItsActiveControl) {
+    auto make = [&](TFormBorderStyle Style) {
+        auto* f = new TForm(nullptr);
+        FForms.push_back(f);
+        f->SetBorderStyle(Style);
+        auto* c = new TFillControl(f, clGray);
+        c->SetParent(f);
+        c->SetBounds(10, 10, 50, 20);
+        c->SetTabStop(true);
+        f->SetActiveControl(c);
+        return std::make_pair(f, c);
+    };
+    auto [main, field] = make(bsSingle);
+    main->Show();
+    Pump();
+    EXPECT_TRUE(main->Active());
+    EXPECT_TRUE(field->Focused());
+
+    // Shown modally, too: the focus is there inside the dialog's loop.
+    auto [dlg, button] = make(bsDialog);
+    bool focusedDuring = false;
+    dlg->OnShow = [&, dlg = dlg](TObject*) { PostMessage(dlg->Handle(), WM_USER + 7, 0, 0); };
+    TWndMethod old = dlg->WindowProc;
+    dlg->WindowProc = [&, dlg = dlg, button = button](TMessage& m) {
+        if (m.Msg == WM_USER + 7) {
+            focusedDuring = button->Focused();
+            dlg->SetModalResult(mrOk);
+        }
+        old(m);
+    };
+    EXPECT_EQ(dlg->ShowModal(), mrOk);
+    dlg->WindowProc = old;
+    EXPECT_TRUE(focusedDuring);
+    EXPECT_TRUE(field->Focused()); // back where it was
+}
+
 TEST_F(FormTest, AlignedChildrenShareTheClientAreaInAlignOrder) {
     TForm* f = NewForm(300, 200);
     auto make = [&](TAlign a, int w, int h) {
