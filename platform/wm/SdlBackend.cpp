@@ -5,14 +5,20 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/UITypes.h"
 #include "platform/ui/WinUser.h"
+#include "platform/wm/DesktopAccessibility.h"
+#include "platform/wm/GlibPoll.h"
+#include "platform/wm/SdlX11.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -536,23 +542,82 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
 }
 
 bool TSdlBackend::WaitEvent(TBackendEvent& Event, uint32_t TimeoutMs) {
-    SDL_Event e;
-    int timeout = TimeoutMs >= 0x7FFFFFFFu ? -1 : int(TimeoutMs);
-    // A wait may bring events we do not pass on (wake-ups, unknown ones): look again without
-    // waiting until one we pass on or none is left.
-    bool got = timeout == 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, timeout) != 0;
-    while (got) {
-        if (e.type != FWakeEvent && Translate(&e, Event)) return true;
-        got = SDL_PollEvent(&e) != 0;
+    const bool Forever = TimeoutMs >= 0x7FFFFFFFu;
+    const Uint64 Start = SDL_GetTicks64();
+    for (bool First = true;; First = false) {
+        // What SDL has, and what the X connection has sent meanwhile (SDL reads it in here). Events
+        // we do not pass on (unknown ones, keys a screen reader took) are skipped.
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == FWakeEvent || !Translate(&e, Event)) continue;
+            if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && KeyTakenByAssistiveTechnology(&e)) continue;
+            return true;
+        }
+        const Uint64 Spent = SDL_GetTicks64() - Start;
+        const int Left = Forever ? -1 : Spent >= TimeoutMs ? 0 : int(TimeoutMs - Spent);
+        if (Left == 0 && !First) return false;
+        // A look without waiting still lets GLib dispatch what is ready.
+        bool Woken = false;
+        WaitForActivity(Left, Woken);
+        // Woken: the message queue has something; the loop looks there first.
+        if (Woken) return false;
     }
-    return false;
+}
+
+void TSdlBackend::WaitForActivity(int TimeoutMs, bool& Woken) {
+    if (FXFd < 0) FXFd = X11ConnectionFd(AnyWindow());
+    // Xlib may have read events already (answering another request): they would not wake the poll.
+    if (TimeoutMs != 0 && FXFd >= 0 && X11EventsWaiting(AnyWindow())) TimeoutMs = 0;
+    // Before the first window the X connection is not known to us: look at SDL now and then.
+    if (FXFd < 0 && (TimeoutMs < 0 || TimeoutMs > 100)) TimeoutMs = 100;
+    TWaitFd Fds[2] = {{FWake.Fd()}, {FXFd}};
+    WaitWithGlib(Fds, FXFd >= 0 ? 2 : 1, TimeoutMs);
+    Woken = Fds[0].Ready;
+    if (Woken) FWake.Clear();
+}
+
+SDL_Window* TSdlBackend::AnyWindow() const {
+    for (auto& [Id, W] : FWins)
+        if (W.Window) return W.Window;
+    return nullptr;
 }
 
 void TSdlBackend::Wake() {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = FWakeEvent;
-    SDL_PushEvent(&e);
+    FWake.Signal();
+}
+
+TSdlBackend::TWakeFd::TWakeFd() : FFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    if (FFd < 0) throw EOSError("eventfd: " + String(std::strerror(errno)));
+}
+
+TSdlBackend::TWakeFd::~TWakeFd() {
+    close(FFd);
+}
+
+void TSdlBackend::TWakeFd::Signal() {
+    const uint64_t One = 1;
+    // Full (it never is: a counter) or interrupted, the wait is woken either way.
+    [[maybe_unused]] ssize_t Written = write(FFd, &One, sizeof One);
+}
+
+void TSdlBackend::TWakeFd::Clear() {
+    uint64_t Count = 0;
+    [[maybe_unused]] ssize_t Read = read(FFd, &Count, sizeof Count);
+}
+
+bool TSdlBackend::KeyTakenByAssistiveTechnology(const void* E) {
+    if (!DesktopAccessibilityRunning()) return false;
+    const SDL_KeyboardEvent& K = static_cast<const SDL_Event*>(E)->key;
+    TAccKeyEvent A;
+    A.Press = K.type == SDL_KEYDOWN;
+    A.KeySym = X11KeySym(K.keysym.sym, K.keysym.mod);
+    if (A.KeySym == 0) return false;
+    A.KeyCode = X11KeyCode(AnyWindow(), A.KeySym);
+    A.Modifiers = X11Modifiers(K.keysym.mod);
+    A.TimeMs = K.timestamp;
+    // What the key types; a key that types nothing goes by its name.
+    A.Text = A.KeySym >= 0x20 && A.KeySym < 0x7F ? String(1, char(A.KeySym)) : X11KeySymName(A.KeySym);
+    return DesktopAccessibilityKey(A);
 }
 
 void TSdlBackend::SetCursorShape(int Cursor) {

@@ -66,6 +66,26 @@ private:
     TWin* Find(TNativeWindow W);
     TNativeWindow FromSdlId(uint32_t Id) const;
     bool Translate(const void* SdlEvent, TBackendEvent& Out);
+    // The wait (WaitEvent): one poll over the X connection, the wake descriptor and GLib's.
+    SDL_Window* AnyWindow() const;
+    void WaitForActivity(int TimeoutMs, bool& Woken);
+    // Offers a key to assistive technologies first; true when one took it.
+    bool KeyTakenByAssistiveTechnology(const void* SdlEvent);
+
+    // A descriptor that Wake makes readable, from any thread.
+    class TWakeFd {
+    public:
+        TWakeFd();
+        ~TWakeFd();
+        int Fd() const { return FFd; }
+        void Signal();
+        void Clear();
+
+    private:
+        int FFd = -1;
+    };
+    TWakeFd FWake;
+    int FXFd = -1; // the X connection's, once a window tells it
 
     std::map<TNativeWindow, TWin> FWins;
     TNativeWindow FNextId = 1;
