@@ -778,6 +778,22 @@ void SyncCaretAndSelection(AtkObject* P) {
     if (SelectionChanged) g_signal_emit_by_name(P, "text-selection-changed");
 }
 
+// An event that says the object has Flag now (the focus, a window's activation): the desktop is
+// told so, once, whatever the object's states say by the time the signals go (they may have
+// moved on, and a later event tells that). The other states are brought up to date as well.
+void AnnounceState(AtkObject* P, TAccStateFlag Flag, bool Told) {
+    TPeerState* S = StateOf(P);
+    KnowStates(S);
+    const TAccStates Only{Flag};
+    // SyncStates leaves Flag alone: it is told here.
+    S->States = (S->States - Only) + (S->Object->States() * Only);
+    SyncStates(P);
+    if (Told) return;
+    S->States.Include(Flag);
+    atk_object_notify_state_change(P, States[Flag], TRUE);
+    if (Flag == asActive && IsWindowRole(S->Object->Role())) g_signal_emit_by_name(P, "activate");
+}
+
 AtkObject* ExistingPeer(TAccessible* O) {
     auto It = O ? G().Peers.find(O) : G().Peers.end();
     return It == G().Peers.end() ? nullptr : It->second;
@@ -786,13 +802,12 @@ AtkObject* ExistingPeer(TAccessible* O) {
 void Handle(TAccEvent E, TAccessible* O) {
     switch (E) {
     case aeFocus: {
+        // The old focus loses it (as its states say by now); the new one is told it has it.
         AtkObject* P = PeerOf(O);
         if (G().Focused && G().Focused != P) SyncStates(G().Focused);
-        TPeerState* S = StateOf(P);
-        KnowStates(S);
-        S->States.Exclude(asFocused); // so the focus is told even to a new peer
-        SyncStates(P);
-        if (!O->States().Contains(asFocused)) atk_object_notify_state_change(P, ATK_STATE_FOCUSED, TRUE);
+        const bool Told =
+            G().Focused == P && StateOf(P)->StatesKnown && StateOf(P)->States.Contains(asFocused);
+        AnnounceState(P, asFocused, Told);
         G().Focused = P;
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         atk_focus_tracker_notify(P);
@@ -801,10 +816,7 @@ void Handle(TAccEvent E, TAccessible* O) {
     }
     case aeForeground: {
         AtkObject* P = PeerOf(O);
-        TPeerState* S = StateOf(P);
-        KnowStates(S);
-        S->States.Exclude(asActive); // told, with the window's activation, even to a new peer
-        SyncStates(P);
+        AnnounceState(P, asActive, StateOf(P)->StatesKnown && StateOf(P)->States.Contains(asActive));
         return;
     }
     case aeStateChange:

@@ -42,6 +42,20 @@ static void OnEvent(AtspiEvent* E, void* Data) {
     g_boxed_free(ATSPI_TYPE_EVENT, E);
 }
 
+/* Keys reach the program through the screen reader first: Insert is the reader's own (taken),
+ * the others pass. */
+static gboolean OnKey(AtspiDeviceEvent* K, void* Data) {
+    if (K->type == ATSPI_KEY_PRESSED_EVENT) {
+        TEvent* R = g_new0(TEvent, 1);
+        R->Type = g_strdup("key");
+        R->Role = g_strdup_printf("%#x", (unsigned)K->id);
+        R->Name = g_strdup(K->event_string);
+        R->Detail1 = K->id == 0xFF63;
+        g_ptr_array_add(Events, R);
+    }
+    return K->id == 0xFF63;
+}
+
 static void OnChildEnded(GPid Pid, gint Status, gpointer Data) {
     ChildEnded = TRUE;
     ChildStatus = Status;
@@ -213,6 +227,10 @@ int main(int argc, char** argv) {
                            "window:activate", "window:deactivate"};
     for (size_t i = 0; i < G_N_ELEMENTS(Types); ++i)
         atspi_event_listener_register(L, Types[i], NULL);
+    AtspiDeviceListener* Keys = atspi_device_listener_new(OnKey, NULL, NULL);
+    atspi_register_keystroke_listener(Keys, NULL, 0,
+                                      (1 << ATSPI_KEY_PRESSED_EVENT) | (1 << ATSPI_KEY_RELEASED_EVENT),
+                                      ATSPI_KEYLISTENER_SYNCHRONOUS | ATSPI_KEYLISTENER_CANCONSUME, NULL);
 
     GError* Err = NULL;
     if (!g_spawn_async(NULL, argv + 3, NULL, G_SPAWN_DO_NOT_REAP_CHILD, NULL, NULL, &Child, &Err)) {
@@ -248,8 +266,19 @@ int main(int argc, char** argv) {
     PrintTree(App, 0);
 
     guint Seen = 0;
+    /* Keys typed into the window: the reader takes Insert, Space presses the focused button. The
+     * reader answers them while they wait, so the typing runs beside. */
+    gchar* Typing[] = {"xdotool", "mousemove", "300", "200", "key", "Insert", "space", NULL};
+    if (!g_spawn_async(NULL, Typing, NULL, G_SPAWN_SEARCH_PATH, NULL, NULL, NULL, NULL)) GiveUp("xdotool");
+    Await(&Seen, "key", "Insert");
+    Await(&Seen, "key", " ");
+    Await(&Seen, "object:property-change:accessible-name", "Status: renamed 1");
+    for (guint i = 0; i < Events->len; ++i)
+        if (!strcmp(((TEvent*)g_ptr_array_index(Events, i))->Name, "Status: Insert reached the window"))
+            fprintf(Out, "Insert reached the window\n");
+
     Click(App, "Rename");
-    Await(&Seen, "object:property-change:accessible-name", "Status: renamed");
+    Await(&Seen, "object:property-change:accessible-name", "Status: renamed 2");
 
     AtspiAccessible* Open = MustFind(App, "Open dialog");
     AtspiComponent* C = atspi_accessible_get_component_iface(Open);
@@ -275,6 +304,9 @@ int main(int argc, char** argv) {
     if (!ChildEnded) GiveUp("the program to end");
     fprintf(Out, "ended %s\n", WIFEXITED(ChildStatus) && WEXITSTATUS(ChildStatus) == 0 ? "well" : "badly");
     g_object_unref(App);
+    atspi_deregister_keystroke_listener(
+        Keys, NULL, 0, (1 << ATSPI_KEY_PRESSED_EVENT) | (1 << ATSPI_KEY_RELEASED_EVENT), NULL);
+    g_object_unref(Keys);
     atspi_event_listener_deregister(L, Types[0], NULL);
     g_object_unref(L);
     g_ptr_array_free(Events, TRUE);

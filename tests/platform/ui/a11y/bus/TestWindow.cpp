@@ -1,6 +1,6 @@
 // A small window of the framework's own controls, shown to the desktop's accessibility bus, for
 // the end-to-end test: a form with a label, three push buttons and a panel holding a plain
-// control. "Rename" renames the label, "Open dialog" shows a dialog modally (its "Close" button
+// control. "Rename" renames the label (counting), "Open dialog" shows a dialog modally (its "Close" button
 // ends it), "Quit" closes the window.
 //
 // Usage: a11y_test_window [--no-bridge] [--quit-after MS]
@@ -54,8 +54,15 @@ protected:
     }
     void KeyDown(Word& Key, TShiftState Shift) override {
         if (Key == VK_SPACE || Key == VK_RETURN) Click();
+        if (Key == VK_INSERT && OnInsert) OnInsert();
         TCustomControl::KeyDown(Key, Shift);
     }
+
+public:
+    // Insert is the screen reader's: this tells when it came through all the same.
+    std::function<void()> OnInsert;
+
+protected:
     std::unique_ptr<TAccessible> CreateAccessible() override {
         class TAcc : public TControlAccessible {
         public:
@@ -113,7 +120,11 @@ int main(int argc, char** argv) {
     auto* Status = Place<TTestLabel>(Main, "Status: waiting", Bounds(16, 16, 300, 20));
     auto* Rename = Place<TTestButton>(Main, "Rename", Bounds(16, 48, 110, 28));
     Rename->SetHint("Renames the status");
-    Rename->OnPress = [Status] { Status->SetCaption("Status: renamed"); };
+    int Renames = 0;
+    Rename->OnPress = [Status, &Renames] {
+        Status->SetCaption("Status: renamed " + std::to_string(++Renames));
+    };
+    Rename->OnInsert = [Status] { Status->SetCaption("Status: Insert reached the window"); };
     auto* Open = Place<TTestButton>(Main, "Open dialog", Bounds(136, 48, 110, 28));
     auto* Quit = Place<TTestButton>(Main, "Quit", Bounds(256, 48, 110, 28));
     Quit->OnPress = [Main] { Main->Close(); };
