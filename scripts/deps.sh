@@ -10,12 +10,14 @@ run_pkgs=(
   libblkid-dev libglib2.0-dev pci.ids xdg-utils
   fonts-liberation fonts-wine fonts-dejavu fonts-wqy-microhei fonts-tlwg-loma-otf
   librsvg2-bin
+  libatk1.0-dev libatk-bridge2.0-dev
 )
 test_pkgs=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libpixman-1-dev libgif-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db dpkg-dev
+  dbus at-spi2-core libatspi2.0-dev
 )
 
 want=("${run_pkgs[@]}")

@@ -49,6 +49,7 @@ start_xvfb
 echo "== display tests on $DISPLAY ($(date +%T))"
 # One at a time: they share the screen, its focus and its pointer.
 run_ctest "$top/build/test" -L gui --no-tests=ignore -j 1
+run_ctest "$top/build/test" -L a11y --no-tests=ignore -j 1 # its own X server and buses
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer ($(date +%T))"
 configure_build "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=address
