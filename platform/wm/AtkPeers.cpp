@@ -5,7 +5,6 @@
 #include "platform/ui/Windows.h"
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -15,7 +14,7 @@
 
 namespace {
 
-// ---- peers ------------------------------------------------------------------------------------------
+// ---- peers --------------------------------------------------------------------------------------
 
 // What a peer knows besides its object. The "announced" facts are what the desktop was last told
 // (or saw when it first asked): events are the differences from them. The others only keep the
@@ -83,7 +82,7 @@ TAtkGlobals& G() {
 }
 constexpr UINT WM_ATK_DEFERRED = WM_APP + 0x41;
 
-// ---- the model's words in ATK's ------------------------------------------------------------------------
+// ---- the model's words in ATK's -----------------------------------------------------------------
 
 constexpr AtkRole Roles[] = {
     ATK_ROLE_UNKNOWN,    ATK_ROLE_APPLICATION,  ATK_ROLE_FRAME,         ATK_ROLE_DIALOG,
@@ -129,9 +128,9 @@ AtkRole RoleOf(const TAccessible* O) {
     return R >= arUnknown && R <= arToolBar ? Roles[R] : ATK_ROLE_UNKNOWN;
 }
 
-// ---- peer types: one per set of interfaces ---------------------------------------------------------------
+// ---- peer types: one per set of interfaces ------------------------------------------------------
 
-constexpr unsigned kAction = 1, kText = 2, kSelection = 4, kWindow = 8;
+constexpr unsigned HasAction = 1, HasText = 2, HasSelection = 4, HasWindow = 8;
 
 AtkObject* PeerOf(TAccessible* O);
 void ForgetPeer(TAccessible* O);
@@ -287,14 +286,26 @@ void PeerClassInit(gpointer Klass, gpointer) {
     A->ref_relation_set = PeerRefRelationSet;
 }
 
-// ---- deferred changes ------------------------------------------------------------------------------------
+// ---- deferred changes ---------------------------------------------------------------------------
+
+// A reference to a peer for as long as a call waits.
+class TPeerRef {
+public:
+    explicit TPeerRef(AtkObject* P) : FPeer(ATK_OBJECT(g_object_ref(P))) {}
+    ~TPeerRef() { g_object_unref(FPeer); }
+    TPeerRef(const TPeerRef&) = delete;
+    TPeerRef& operator=(const TPeerRef&) = delete;
+    AtkObject* Peer() const { return FPeer; }
+
+private:
+    AtkObject* FPeer;
+};
 
 // Runs Change on Peer's object from the message loop, if the object is still there then.
 void Defer(AtkObject* Peer, std::function<void(TAccessible*)> Change) {
     if (!G().DeferWnd) return;
-    g_object_ref(Peer);
-    G().Deferred.push_back([Peer, Change = std::move(Change)] {
-        if (TAccessible* O = ObjectOf(Peer)) {
+    G().Deferred.push_back([Ref = std::make_shared<TPeerRef>(Peer), Change = std::move(Change)] {
+        if (TAccessible* O = ObjectOf(Ref->Peer())) {
             try {
                 Change(O);
             } catch (...) {
@@ -302,7 +313,6 @@ void Defer(AtkObject* Peer, std::function<void(TAccessible*)> Change) {
                 // was answered already.
             }
         }
-        g_object_unref(Peer);
     });
     PostMessage(G().DeferWnd, WM_ATK_DEFERRED);
 }
@@ -314,7 +324,7 @@ void DeferredWndProc(TMessage& M) {
     Call();
 }
 
-// ---- AtkComponent ----------------------------------------------------------------------------------------
+// ---- AtkComponent -------------------------------------------------------------------------------
 
 // The window an object lies on: its ancestor just below the application.
 TAccessible* WindowOf(TAccessible* O) {
@@ -374,8 +384,7 @@ void ComponentInit(gpointer Iface, gpointer) {
     I->get_layer = ComponentGetLayer;
 }
 
-// ---- AtkAction
-// ----------------------------------------------------------------------------------------------
+// ---- AtkAction ----------------------------------------------------------------------------------
 
 bool ValidAction(TAccessible* O, gint I) {
     return O && I >= 0 && I < O->ActionCount();
@@ -418,8 +427,7 @@ void ActionInit(gpointer Iface, gpointer) {
     I->get_description = ActionGetDescription;
 }
 
-// ---- AtkText
-// ------------------------------------------------------------------------------------------------
+// ---- AtkText ------------------------------------------------------------------------------------
 
 std::u32string TextOf(AtkText* T) {
     TAccessible* O = ObjectOf(T);
@@ -587,7 +595,7 @@ void TextInit(gpointer Iface, gpointer) {
     I->get_offset_at_point = TextGetOffsetAtPoint;
 }
 
-// ---- AtkSelection -----------------------------------------------------------------------------------------
+// ---- AtkSelection -------------------------------------------------------------------------------
 
 bool ValidChild(TAccessible* O, gint I) {
     return O && I >= 0 && I < O->ChildCount();
@@ -655,7 +663,7 @@ void SelectionInit(gpointer Iface, gpointer) {
     I->select_all_selection = SelectionSelectAllSelection;
 }
 
-// ---- the types ------------------------------------------------------------------------------------------
+// ---- the types ----------------------------------------------------------------------------------
 
 GType BaseType() {
     static const GType T =
@@ -675,10 +683,10 @@ GType PeerType(unsigned Mask) {
         Text{TextInit, nullptr, nullptr}, Selection{SelectionInit, nullptr, nullptr},
         Window{nullptr, nullptr, nullptr};
     g_type_add_interface_static(T, ATK_TYPE_COMPONENT, &Component);
-    if (Mask & kAction) g_type_add_interface_static(T, ATK_TYPE_ACTION, &Action);
-    if (Mask & kText) g_type_add_interface_static(T, ATK_TYPE_TEXT, &Text);
-    if (Mask & kSelection) g_type_add_interface_static(T, ATK_TYPE_SELECTION, &Selection);
-    if (Mask & kWindow) g_type_add_interface_static(T, ATK_TYPE_WINDOW, &Window);
+    if (Mask & HasAction) g_type_add_interface_static(T, ATK_TYPE_ACTION, &Action);
+    if (Mask & HasText) g_type_add_interface_static(T, ATK_TYPE_TEXT, &Text);
+    if (Mask & HasSelection) g_type_add_interface_static(T, ATK_TYPE_SELECTION, &Selection);
+    if (Mask & HasWindow) g_type_add_interface_static(T, ATK_TYPE_WINDOW, &Window);
     return T;
 }
 
@@ -686,9 +694,9 @@ AtkObject* PeerOf(TAccessible* O) {
     if (!O) return nullptr;
     if (auto It = G().Peers.find(O); It != G().Peers.end()) return It->second;
     const TAccInterfaces I = O->Interfaces();
-    const unsigned Mask = (I.Contains(aiAction) ? kAction : 0) | (I.Contains(aiText) ? kText : 0) |
-                          (I.Contains(aiSelection) ? kSelection : 0) |
-                          (IsWindowRole(O->Role()) ? kWindow : 0);
+    const unsigned Mask = (I.Contains(aiAction) ? HasAction : 0) | (I.Contains(aiText) ? HasText : 0) |
+                          (I.Contains(aiSelection) ? HasSelection : 0) |
+                          (IsWindowRole(O->Role()) ? HasWindow : 0);
     auto* P = ATK_OBJECT(g_object_new(PeerType(Mask), nullptr));
     TPeerState* S = StateOf(P);
     S->Object = O;
@@ -698,7 +706,7 @@ AtkObject* PeerOf(TAccessible* O) {
     return P;
 }
 
-// ---- events to signals ------------------------------------------------------------------------------------
+// ---- events to signals --------------------------------------------------------------------------
 
 void EmitChildChange(AtkObject* Parent, const char* Kind, size_t Index, AtkObject* Child) {
     g_signal_emit_by_name(Parent, (std::string("children-changed::") + Kind).c_str(), guint(Index),
@@ -949,8 +957,7 @@ TAtkPlatform* Platform() {
 }
 TAccPlatform* GPreviousPlatform = nullptr;
 
-// ---- ATK's utility
-// ------------------------------------------------------------------------------------------
+// ---- ATK's utility ------------------------------------------------------------------------------
 
 // "Toolkit:Type:signal": an emission hook on that signal of that type (the bridge's way of
 // hearing every object's signals).
@@ -1030,8 +1037,6 @@ void RemoveAtkPlatform() {
     if (G().DeferWnd) DeallocateHWnd(G().DeferWnd);
     G().DeferWnd = nullptr;
     // What was asked for and not done yet is not done any more; the peers it holds go.
-    for (auto& Call : G().Deferred)
-        Call = nullptr;
     G().Deferred.clear();
 }
 

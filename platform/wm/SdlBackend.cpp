@@ -550,7 +550,13 @@ bool TSdlBackend::WaitEvent(TBackendEvent& Event, uint32_t TimeoutMs) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == FWakeEvent || !Translate(&e, Event)) continue;
-            if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && KeyTakenByAssistiveTechnology(&e)) continue;
+            if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+                const bool Taken = KeyTakenByAssistiveTechnology(&e);
+                if (e.type == SDL_KEYDOWN) FKeyTaken = Taken;
+                if (Taken) continue;
+            } else if (e.type == SDL_TEXTINPUT && FKeyTaken) {
+                continue;
+            }
             return true;
         }
         const Uint64 Spent = SDL_GetTicks64() - Start;

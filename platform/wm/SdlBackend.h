@@ -85,7 +85,8 @@ private:
         int FFd = -1;
     };
     TWakeFd FWake;
-    int FXFd = -1; // the X connection's, once a window tells it
+    int FXFd = -1;          // the X connection's, once a window tells it
+    bool FKeyTaken = false; // the last key press went to an assistive technology (and its text too)
 
     std::map<TNativeWindow, TWin> FWins;
     TNativeWindow FNextId = 1;

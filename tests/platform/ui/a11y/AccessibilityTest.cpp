@@ -4,6 +4,7 @@
 #include "platform/ui/support/UiHarness.h"
 
 #include "platform/ui/ControlAccessible.h"
+#include "platform/ui/a11y/support/PushButtonAccessible.h"
 
 namespace {
 
@@ -16,26 +17,10 @@ protected:
 class TTestButton : public TFillControl {
 public:
     explicit TTestButton(TComponent* Owner) : TFillControl(Owner, clBtnFace) { SetTabStop(true); }
-    int Clicks = 0;
 
 protected:
     std::unique_ptr<TAccessible> CreateAccessible() override {
-        class TAcc : public TControlAccessible {
-        public:
-            explicit TAcc(TTestButton* B) : TControlAccessible(B), FButton(B) {}
-            TAccRole Role() const override { return arPushButton; }
-            TAccInterfaces Interfaces() const override { return {aiAction}; }
-            Integer ActionCount() const override { return 1; }
-            String ActionName(Integer) const override { return "click"; }
-            bool DoAction(Integer) override {
-                ++FButton->Clicks;
-                return true;
-            }
-
-        private:
-            TTestButton* FButton;
-        };
-        return std::make_unique<TAcc>(this);
+        return std::make_unique<TPushButtonAccessible>(this, [this] { Click(); });
     }
 };
 

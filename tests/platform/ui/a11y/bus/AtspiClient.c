@@ -42,18 +42,22 @@ static void OnEvent(AtspiEvent* E, void* Data) {
     g_boxed_free(ATSPI_TYPE_EVENT, E);
 }
 
-/* Keys reach the program through the screen reader first: Insert is the reader's own (taken),
- * the others pass. */
+/* Keys reach the program through the screen reader first: Insert and x are the reader's own
+ * (taken), the others pass. */
+static gboolean Taken(const AtspiDeviceEvent* K) {
+    return K->id == 0xFF63 || K->id == 'x';
+}
+
 static gboolean OnKey(AtspiDeviceEvent* K, void* Data) {
     if (K->type == ATSPI_KEY_PRESSED_EVENT) {
         TEvent* R = g_new0(TEvent, 1);
         R->Type = g_strdup("key");
         R->Role = g_strdup_printf("%#x", (unsigned)K->id);
         R->Name = g_strdup(K->event_string);
-        R->Detail1 = K->id == 0xFF63;
+        R->Detail1 = Taken(K);
         g_ptr_array_add(Events, R);
     }
-    return K->id == 0xFF63;
+    return Taken(K);
 }
 
 static void OnChildEnded(GPid Pid, gint Status, gpointer Data) {
@@ -268,14 +272,15 @@ int main(int argc, char** argv) {
     guint Seen = 0;
     /* Keys typed into the window: the reader takes Insert, Space presses the focused button. The
      * reader answers them while they wait, so the typing runs beside. */
-    gchar* Typing[] = {"xdotool", "mousemove", "300", "200", "key", "Insert", "space", NULL};
+    gchar* Typing[] = {"xdotool", "mousemove", "300", "200", "key", "Insert", "x", "space", NULL};
     if (!g_spawn_async(NULL, Typing, NULL, G_SPAWN_SEARCH_PATH, NULL, NULL, NULL, NULL)) GiveUp("xdotool");
     Await(&Seen, "key", "Insert");
+    Await(&Seen, "key", "x");
     Await(&Seen, "key", " ");
     Await(&Seen, "object:property-change:accessible-name", "Status: renamed 1");
     for (guint i = 0; i < Events->len; ++i)
-        if (!strcmp(((TEvent*)g_ptr_array_index(Events, i))->Name, "Status: Insert reached the window"))
-            fprintf(Out, "Insert reached the window\n");
+        if (g_str_has_suffix(((TEvent*)g_ptr_array_index(Events, i))->Name, "reached the window"))
+            fprintf(Out, "%s\n", ((TEvent*)g_ptr_array_index(Events, i))->Name);
 
     Click(App, "Rename");
     Await(&Seen, "object:property-change:accessible-name", "Status: renamed 2");

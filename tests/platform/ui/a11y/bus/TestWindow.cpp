@@ -13,6 +13,8 @@
 #include "platform/wm/DesktopAccessibility.h"
 #include "platform/wm/SdlBackend.h"
 
+#include "platform/ui/a11y/support/PushButtonAccessible.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,32 +56,21 @@ protected:
     }
     void KeyDown(Word& Key, TShiftState Shift) override {
         if (Key == VK_SPACE || Key == VK_RETURN) Click();
-        if (Key == VK_INSERT && OnInsert) OnInsert();
+        if ((Key == VK_INSERT || Key == 'X') && OnTaken) OnTaken("key");
         TCustomControl::KeyDown(Key, Shift);
+    }
+    void KeyPress(char32_t& Key) override {
+        if (Key == 'x' && OnTaken) OnTaken("key's text");
+        TCustomControl::KeyPress(Key);
     }
 
 public:
-    // Insert is the screen reader's: this tells when it came through all the same.
-    std::function<void()> OnInsert;
+    // Insert and x are the screen reader's: this tells when one came through all the same.
+    std::function<void(const String& What)> OnTaken;
 
 protected:
     std::unique_ptr<TAccessible> CreateAccessible() override {
-        class TAcc : public TControlAccessible {
-        public:
-            explicit TAcc(TTestButton* B) : TControlAccessible(B), FButton(B) {}
-            TAccRole Role() const override { return arPushButton; }
-            TAccInterfaces Interfaces() const override { return {aiAction}; }
-            Integer ActionCount() const override { return 1; }
-            String ActionName(Integer) const override { return "click"; }
-            bool DoAction(Integer) override {
-                FButton->Click();
-                return true;
-            }
-
-        private:
-            TTestButton* FButton;
-        };
-        return std::make_unique<TAcc>(this);
+        return std::make_unique<TPushButtonAccessible>(this, [this] { Click(); });
     }
 };
 
@@ -124,7 +115,9 @@ int main(int argc, char** argv) {
     Rename->OnPress = [Status, &Renames] {
         Status->SetCaption("Status: renamed " + std::to_string(++Renames));
     };
-    Rename->OnInsert = [Status] { Status->SetCaption("Status: Insert reached the window"); };
+    Rename->OnTaken = [Status](const String& What) {
+        Status->SetCaption("Status: a taken " + What + " reached the window");
+    };
     auto* Open = Place<TTestButton>(Main, "Open dialog", Bounds(136, 48, 110, 28));
     auto* Quit = Place<TTestButton>(Main, "Quit", Bounds(256, 48, 110, 28));
     Quit->OnPress = [Main] { Main->Close(); };
