@@ -1,6 +1,8 @@
 // The transfer effects frame by frame on 400 x 300 pictures whose every pixel tells which picture
 // and which place it came from, so each test reads the geometry straight off the display.
 
+#include "support/EffectTestSupport.h"
+
 #include "vynui/form/VynBMP32Effect.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +14,6 @@
 namespace {
 
 constexpr Integer W = 400, H = 300;
-constexpr TColor32 NewTag = 0x00800000;
-
-// Old pixels carry their place; new ones carry it with a tag.
-TColor32 OldAt(Integer x, Integer y) {
-    return 0xFF000000u | (TColor32(x) << 9) | TColor32(y);
-}
-TColor32 NewAt(Integer x, Integer y) {
-    return OldAt(x, y) | NewTag;
-}
-
-std::unique_ptr<TBitmap32> Picture(Integer w, Integer h, bool New) {
-    auto b = std::make_unique<TBitmap32>(w, h);
-    b->SetDrawMode(dmBlend);
-    b->SetCombineMode(cmMerge);
-    for (Integer y = 0; y < h; ++y)
-        for (Integer x = 0; x < w; ++x)
-            b->SetPixel(x, y, New ? NewAt(x, y) : OldAt(x, y));
-    return b;
-}
-
 // A display holding the old picture, the new picture, and one frame drawn between them.
 struct TScene {
     explicit TScene(Integer w = W, Integer h = H)
