@@ -13,6 +13,11 @@
 // After each composed frame: the new picture and the frame.
 using TCustomDrawEvent = std::function<void(TObject* Sender, TBitmap32* ShowPic, TBitmap32* Screen)>;
 
+class TVynTransferEffect;
+// Before a control's show effect runs: the handler may adjust the effecter or put another in its
+// place (which the control then uses, without owning it).
+using TVynEffectEvent = std::function<void(TObject* Sender, TVynTransferEffect*& AEffecter)>;
+
 class TVynTransferEffect : public TComponent {
 public:
     explicit TVynTransferEffect(TComponent* AOwner);
