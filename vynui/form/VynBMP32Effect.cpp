@@ -123,10 +123,14 @@ Integer RollEnd(Integer p, Integer Size) {
 
 // ---- the clip of the shaped effects ---------------------------------------------------------------
 
-// The region the new picture shows through, one byte a pixel of the frame's rectangle.
+// The region the new picture shows through, one byte a pixel of the frame's rectangle (1 inside,
+// 0 outside). The bytes live in one buffer the effects share: frames come one at a time on the UI
+// thread, and a window-sized buffer made and zeroed anew for every frame costs more than the copy.
 class TRevealMask {
 public:
-    explicit TRevealMask(const TFrame& F) : FF(F), FW(F.S.W), FH(F.S.H), FBits(size_t(FW) * size_t(FH), 0) {}
+    explicit TRevealMask(const TFrame& F) : FF(F), FW(F.S.W), FH(F.S.H), FBits(Buffer()) {
+        FBits.assign(size_t(FW) * size_t(FH), 0);
+    }
 
     // The rectangle [X1, X2) x [Y1, Y2) joins the region (cut to the frame).
     void AddRect(Integer X1, Integer Y1, Integer X2, Integer Y2) {
@@ -142,26 +146,56 @@ public:
         if (P.empty()) return;
         const TCoverageMask m = FillMask(P, pfWinding, Bounds(0, 0, FW, FH), false);
         const TRect& b = m.Bounds;
-        for (Integer y = std::max(b.Top, 0); y < std::min(b.Bottom, FH); ++y)
-            for (Integer x = std::max(b.Left, 0); x < std::min(b.Right, FW); ++x)
-                if (m.Data[size_t(y - b.Top) * size_t(b.Width()) + size_t(x - b.Left)]) {
-                    FBits[size_t(y) * size_t(FW) + size_t(x)] = 1;
-                    FAny = true;
-                }
+        const Integer x0 = std::max(b.Left, 0), x1 = std::min(b.Right, FW);
+        if (x1 <= x0) return;
+        // Eight coverage bytes at a time: each non-zero byte becomes a 1 in the region.
+        constexpr UInt64 Low7 = 0x7F7F7F7F7F7F7F7Full, Ones = 0x0101010101010101ull;
+        UInt64 any = 0;
+        const Integer n = x1 - x0;
+        for (Integer y = std::max(b.Top, 0); y < std::min(b.Bottom, FH); ++y) {
+            const Byte* src = &m.Data[size_t(y - b.Top) * size_t(b.Width()) + size_t(x0 - b.Left)];
+            Byte* dst = &FBits[size_t(y) * size_t(FW) + size_t(x0)];
+            Integer i = 0;
+            for (; i + 8 <= n; i += 8) {
+                UInt64 v, d;
+                std::memcpy(&v, src + i, 8);
+                std::memcpy(&d, dst + i, 8);
+                const UInt64 nz = ((((v & Low7) + Low7) | v) >> 7) & Ones;
+                d |= nz;
+                any |= nz;
+                std::memcpy(dst + i, &d, 8);
+            }
+            for (; i < n; ++i) {
+                const Byte v = src[i] != 0;
+                dst[i] |= v;
+                any |= v;
+            }
+        }
+        FAny = FAny || any != 0;
     }
-    // The new picture copied into the display through the region.
+    // The new picture copied into the display through the region, run by run.
     void CopyThrough() const {
         if (!FAny) return;
+        constexpr UInt64 None = 0, All = 0x0101010101010101ull;
+        auto eight = [](const Byte* p) {
+            UInt64 v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
         for (Integer y = 0; y < FH; ++y) {
             const Byte* m = &FBits[size_t(y) * size_t(FW)];
             TColor32* d = FF.D->PixelPtr(FF.R.Left, FF.R.Top + y);
             const TColor32* s = FF.N->PixelPtr(FF.R.Left, FF.R.Top + y);
-            for (Integer x = 0; x < FW;) {
-                if (!m[x]) {
+            Integer x = 0;
+            while (x < FW) {
+                while (x + 8 <= FW && eight(m + x) == None)
+                    x += 8;
+                while (x < FW && !m[x])
                     ++x;
-                    continue;
-                }
+                if (x >= FW) break;
                 Integer e = x;
+                while (e + 8 <= FW && eight(m + e) == All)
+                    e += 8;
                 while (e < FW && m[e])
                     ++e;
                 std::memcpy(d + x, s + x, size_t(e - x) * sizeof(TColor32));
@@ -171,9 +205,14 @@ public:
     }
 
 private:
+    static std::vector<Byte>& Buffer() {
+        static std::vector<Byte> B;
+        return B;
+    }
+
     const TFrame& FF;
     Integer FW, FH;
-    std::vector<Byte> FBits;
+    std::vector<Byte>& FBits;
     bool FAny = false;
 };
 
