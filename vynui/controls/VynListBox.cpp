@@ -1481,7 +1481,8 @@ std::vector<TItemRecord> ParseList(const std::string& Text, size_t MaxItems, siz
     // document of that size exists.
     size_t objects = 0;
     TJson::parser_callback_t guard = [&](int depth, TJson::parse_event_t event, TJson& parsed) {
-        if (depth > 3) BadList("nested deeper than a list of items");
+        // Room for keys a later version may add, none for a nesting bomb.
+        if (depth > 16) BadList("nested deeper than a list of items");
         if (event == TJson::parse_event_t::object_start && depth == 2 && ++objects > MaxItems)
             BadList("more than " + IntToStr(Integer(MaxItems)) + " items");
         if ((event == TJson::parse_event_t::value || event == TJson::parse_event_t::key) && parsed.is_string() &&
