@@ -1435,33 +1435,124 @@ String ItemName(size_t Index) {
 
 using TJson = nlohmann::json;
 
-void ReadText(const TJson& Obj, const char* Key, size_t Index, String& Into) {
-    auto f = Obj.find(Key);
-    if (f == Obj.end()) return;
-    if (!f->is_string()) BadList(ItemName(Index) + ": \"" + Key + "\" is not a text");
-    Into = f->get<std::string>();
-}
+// Reads the list straight from the parser's events: no document is built, and nesting, counts
+// and lengths no list has are refused as they arrive.
+class TListReader : public nlohmann::json_sax<TJson> {
+public:
+    TListReader(size_t MaxItems, size_t MaxString) : FMaxItems(MaxItems), FMaxString(MaxString) {}
 
-void ReadInt(const TJson& Obj, const char* Key, size_t Index, Integer& Into) {
-    auto f = Obj.find(Key);
-    if (f == Obj.end()) return;
-    bool ok = false;
-    if (f->is_number_unsigned()) {
-        ok = f->get<uint64_t>() <= uint64_t(INT_MAX);
-    } else if (f->is_number_integer()) {
-        const int64_t v = f->get<int64_t>();
-        ok = v >= INT_MIN && v <= INT_MAX;
+    std::vector<TItemRecord> Items;
+    bool SawItems = false;
+
+    bool null() override { return Value("null"); }
+    bool boolean(bool V) override {
+        if (Field() == 'v' || Field() == 'c' || Field() == 'e') {
+            (Field() == 'v' ? Items.back().Visible : Field() == 'c' ? Items.back().Checked : Items.back().Enabled) = V;
+            return Done();
+        }
+        return Value("true or false");
     }
-    if (!ok) BadList(ItemName(Index) + ": \"" + Key + "\" is not a 32-bit integer");
-    Into = Integer(f->get<int64_t>());
-}
+    bool number_integer(number_integer_t V) override {
+        if (Field() == 'i' || Field() == 't') {
+            if (V < INT_MIN || V > INT_MAX) Wrong("is not a 32-bit integer");
+            (Field() == 'i' ? Items.back().ImgIndex : Items.back().Tag) = Integer(V);
+            return Done();
+        }
+        return Value("a number");
+    }
+    bool number_unsigned(number_unsigned_t V) override {
+        if (V > number_unsigned_t(INT_MAX) && (Field() == 'i' || Field() == 't')) Wrong("is not a 32-bit integer");
+        return number_integer(number_integer_t(V));
+    }
+    bool number_float(number_float_t, const string_t&) override { return Value("a number"); }
+    bool string(string_t& V) override {
+        Length(V);
+        if (Field() == 'n' || Field() == 'u' || Field() == 'h') {
+            (Field() == 'n' ? Items.back().Caption : Field() == 'u' ? Items.back().UserStr : Items.back().Hint) =
+                std::move(V);
+            return Done();
+        }
+        return Value("a text");
+    }
+    bool binary(binary_t&) override { return Value("binary"); }
+    bool key(string_t& K) override {
+        Length(K);
+        FKey = K;
+        return true;
+    }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& E) override {
+        BadList(String("not JSON (") + E.what() + ")");
+    }
 
-void ReadBool(const TJson& Obj, const char* Key, size_t Index, bool& Into) {
-    auto f = Obj.find(Key);
-    if (f == Obj.end()) return;
-    if (!f->is_boolean()) BadList(ItemName(Index) + ": \"" + Key + "\" is not true or false");
-    Into = f->get<bool>();
-}
+private:
+    // Where a value lands: the top (1 object deep), the items array (2), an item (3); deeper, or
+    // under an unknown key, values are passed over.
+    size_t Depth() const { return FOpen.size(); }
+    bool InItem() const { return Depth() == 3 && FSkipFrom == 0; }
+    // The item key a value is for, 0 for none.
+    char Field() const {
+        if (!InItem() || FKey.size() != 1) return 0;
+        return std::string("nivcueht").find(FKey[0]) == std::string::npos ? 0 : FKey[0];
+    }
+    [[noreturn]] void Wrong(const char* What) const {
+        BadList(ItemName(Items.size() - 1) + ": \"" + FKey + "\" " + What);
+    }
+    bool Done() { return true; }
+    // A value of the wrong kind where one is expected, or any value elsewhere.
+    bool Value(const char* Kind) {
+        if (Depth() == 0) BadList("the document is not an object");
+        if (Depth() == 1 && FSkipFrom == 0 && FKey == "items") BadList("no \"items\" array");
+        if (Depth() == 2 && FSkipFrom == 0) BadList(ItemName(Items.size()) + " is not an object");
+        if (Field() == 'n' || Field() == 'u' || Field() == 'h') Wrong("is not a text");
+        if (Field() == 'i' || Field() == 't') Wrong("is not a 32-bit integer");
+        if (Field() == 'v' || Field() == 'c' || Field() == 'e') Wrong("is not true or false");
+        (void)Kind;
+        return true;
+    }
+    bool Open(bool Object) {
+        // Room for keys a later version may add, none for a nesting bomb.
+        if (Depth() >= 16) BadList("nested deeper than a list of items");
+        if (FSkipFrom == 0) {
+            if (Depth() == 0 && !Object) BadList("the document is not an object");
+            if (Depth() == 1) {
+                if (FKey == "items" && !Object) {
+                    SawItems = true;
+                    Items.clear();
+                } else if (FKey == "items") {
+                    BadList("no \"items\" array");
+                } else {
+                    FSkipFrom = Depth() + 1;
+                }
+            } else if (Depth() == 2) {
+                if (!Object) BadList(ItemName(Items.size()) + " is not an object");
+                if (Items.size() >= FMaxItems) BadList("more than " + IntToStr(Integer(FMaxItems)) + " items");
+                Items.emplace_back();
+            } else if (Depth() == 3) {
+                if (Field()) Value(Object ? "an object" : "an array");
+                FSkipFrom = Depth() + 1;
+            }
+        }
+        FOpen.push_back(Object);
+        return true;
+    }
+    bool Close() {
+        FOpen.pop_back();
+        if (FSkipFrom > Depth()) FSkipFrom = 0;
+        return true;
+    }
+    void Length(const string_t& S) const {
+        if (S.size() > FMaxString) BadList("a text longer than " + IntToStr(Integer(FMaxString)) + " bytes");
+    }
+
+    size_t FMaxItems, FMaxString;
+    std::vector<bool> FOpen; // the containers open now, true for objects
+    size_t FSkipFrom = 0;    // depth from which values are passed over; 0 while none are
+    std::string FKey;
+};
 
 // The whole stream from its position, refusing more than Limit bytes.
 std::string ReadAll(TStream* Stream, Int64 Limit) {
@@ -1477,45 +1568,10 @@ std::string ReadAll(TStream* Stream, Int64 Limit) {
 }
 
 std::vector<TItemRecord> ParseList(const std::string& Text, size_t MaxItems, size_t MaxString) {
-    // Nesting, counts and lengths no list has are refused while the text is read, before a
-    // document of that size exists.
-    size_t objects = 0;
-    TJson::parser_callback_t guard = [&](int depth, TJson::parse_event_t event, TJson& parsed) {
-        // Room for keys a later version may add, none for a nesting bomb.
-        if (depth > 16) BadList("nested deeper than a list of items");
-        if (event == TJson::parse_event_t::object_start && depth == 2 && ++objects > MaxItems)
-            BadList("more than " + IntToStr(Integer(MaxItems)) + " items");
-        if ((event == TJson::parse_event_t::value || event == TJson::parse_event_t::key) && parsed.is_string() &&
-            parsed.get_ref<const std::string&>().size() > MaxString)
-            BadList("a text longer than " + IntToStr(Integer(MaxString)) + " bytes");
-        return true;
-    };
-    TJson doc;
-    try {
-        doc = TJson::parse(Text, guard);
-    } catch (const TJson::exception& e) {
-        BadList(String("not JSON (") + e.what() + ")");
-    }
-    if (!doc.is_object()) BadList("the document is not an object");
-    auto items = doc.find("items");
-    if (items == doc.end() || !items->is_array()) BadList("no \"items\" array");
-    std::vector<TItemRecord> out;
-    out.reserve(items->size());
-    for (size_t k = 0; k < items->size(); ++k) {
-        const TJson& o = (*items)[k];
-        if (!o.is_object()) BadList(ItemName(k) + " is not an object");
-        TItemRecord r;
-        ReadText(o, "n", k, r.Caption);
-        ReadInt(o, "i", k, r.ImgIndex);
-        ReadBool(o, "v", k, r.Visible);
-        ReadBool(o, "c", k, r.Checked);
-        ReadText(o, "u", k, r.UserStr);
-        ReadBool(o, "e", k, r.Enabled);
-        ReadText(o, "h", k, r.Hint);
-        ReadInt(o, "t", k, r.Tag);
-        out.push_back(std::move(r));
-    }
-    return out;
+    TListReader reader(MaxItems, MaxString);
+    TJson::sax_parse(Text, &reader);
+    if (!reader.SawItems) BadList("no \"items\" array");
+    return std::move(reader.Items);
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST_F(ListBoxTest, BadInputRaisesAClearErrorAndLeavesTheListAsItWas) {
         std::string Text;
         const char* Says;
     };
-    const std::string deep = std::string(200, '[') + std::string(200, ']');
+    const std::string deep = R"({"items":[],"x":)" + std::string(200, '[') + std::string(200, ']') + "}";
     std::string many = R"({"items":[)";
     for (int i = 0; i <= TVynListBox::MaxLoadItems; ++i)
         many += i ? ",{}" : "{}";
