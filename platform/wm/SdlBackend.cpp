@@ -7,6 +7,11 @@
 #include "platform/ui/WinUser.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+// Xlib's macros that collide with names of ours.
+#undef DefaultScreen
+#undef FocusIn
+#undef FocusOut
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -28,6 +33,10 @@ struct TXlib {
     int (*DefaultScreen)(void*) = nullptr;
     int (*XkbGetAutoRepeatRate)(void*, unsigned int, unsigned int*, unsigned int*) = nullptr;
     int (*MatchVisualInfo)(void*, int, int, int, void*) = nullptr;
+    int (*GrabPointer)(void*, unsigned long, int, unsigned int, int, int, unsigned long, unsigned long,
+                       unsigned long) = nullptr;
+    int (*UngrabPointer)(void*, unsigned long) = nullptr;
+    int (*Flush)(void*) = nullptr;
 
     bool Load() {
         Lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -42,6 +51,9 @@ struct TXlib {
         XkbGetAutoRepeatRate =
             reinterpret_cast<decltype(XkbGetAutoRepeatRate)>(dlsym(Lib, "XkbGetAutoRepeatRate"));
         MatchVisualInfo = reinterpret_cast<decltype(MatchVisualInfo)>(dlsym(Lib, "XMatchVisualInfo"));
+        GrabPointer = reinterpret_cast<decltype(GrabPointer)>(dlsym(Lib, "XGrabPointer"));
+        UngrabPointer = reinterpret_cast<decltype(UngrabPointer)>(dlsym(Lib, "XUngrabPointer"));
+        Flush = reinterpret_cast<decltype(Flush)>(dlsym(Lib, "XFlush"));
         return OpenDisplay && CloseDisplay;
     }
 };
@@ -243,12 +255,19 @@ SDL_HitTestResult HitTestCallback(SDL_Window* win, const SDL_Point* area, void* 
 
 } // namespace
 
+// The Xlib calls of a backend that lives as long as it does.
+struct TXlibCalls : TXlib {};
+
 TSdlBackend::TSdlBackend() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // SDL's default window surface is a GL texture on a display that offers GL, and that surface
+    // drops the alpha channel: our layered windows need SDL's plain X11 image, which keeps it. SDL
+    // decides this once for all windows.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw EOSError(String("SDL: ") + SDL_GetError());
     FWakeEvent = SDL_RegisterEvents(1);
@@ -270,9 +289,12 @@ TSdlBackend::TSdlBackend() {
         FRepeatSpeed = std::clamp(int(std::lround((perSecond - 2.5) * 31.0 / 27.5)), 0, 31);
     }
     SDL_StopTextInput();
+    FXlib = std::make_unique<TXlibCalls>();
+    if (!FXlib->Load()) FXlib.reset();
 }
 
 TSdlBackend::~TSdlBackend() {
+    CaptureMouse(false);
     for (auto& [id, w] : FWins)
         if (w.Window) SDL_DestroyWindow(w.Window);
     FWins.clear();
@@ -327,6 +349,7 @@ void TSdlBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate)
     TWin* w = Find(W);
     if (!w) return;
     w->Visible = Visible;
+    if (Visible && w->Params.Popup) FLastPopup = W;
     if (Visible) {
         SDL_ShowWindow(w->Window);
         if (Activate && !w->Params.Popup) SDL_RaiseWindow(w->Window);
@@ -440,6 +463,12 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
     case SDL_MOUSEBUTTONUP:
         Out.Kind = e.type == SDL_MOUSEBUTTONDOWN ? TBackendEventKind::MouseDown : TBackendEventKind::MouseUp;
         screenPos(e.button.windowID, e.button.x, e.button.y);
+        if (FXGrab || !Out.Window) {
+            // Beyond our windows under our own grab SDL keeps no pointer position of its own.
+            int x = 0, y = 0;
+            SDL_GetGlobalMouseState(&x, &y);
+            Out.ScreenPos = {x, y};
+        }
         Out.Button = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
         if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT &&
             e.button.button != SDL_BUTTON_MIDDLE)
@@ -568,7 +597,47 @@ void TSdlBackend::SetCursorShape(int Cursor) {
 }
 
 void TSdlBackend::CaptureMouse(bool Capture) {
-    SDL_CaptureMouse(Capture ? SDL_TRUE : SDL_FALSE);
+    if (!Capture) {
+        if (FSdlCapture) SDL_CaptureMouse(SDL_FALSE);
+        FSdlCapture = false;
+        if (FXGrab && FXlib && FXlib->UngrabPointer && FGrabDisplay) {
+            FXlib->UngrabPointer(FGrabDisplay, 0 /* CurrentTime */);
+            if (FXlib->Flush) FXlib->Flush(FGrabDisplay);
+        }
+        FXGrab = false;
+        FGrabDisplay = nullptr;
+        return;
+    }
+    if (FSdlCapture || FXGrab) return;
+    // SDL captures only for the window with the keyboard; with none (the pointer's focus on a
+    // display without a window manager) the pointer is grabbed for a window of ours directly, so
+    // presses beyond our windows still come to us (a menu closes on them).
+    if (SDL_CaptureMouse(SDL_TRUE) == 0) {
+        FSdlCapture = true;
+        return;
+    }
+    if (!FXlib || !FXlib->GrabPointer) return;
+    SDL_Window* win = SDL_GetMouseFocus();
+    if (!win)
+        if (TWin* p = Find(FLastPopup); p && p->Visible) win = p->Window;
+    if (!win)
+        for (auto& [id, w] : FWins)
+            if (w.Visible) {
+                win = w.Window;
+                break;
+            }
+    if (!win) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    constexpr unsigned mask =
+        (1u << 2) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 6); // buttons, crossing, motion
+    int r = FXlib->GrabPointer(info.info.x11.display, info.info.x11.window, 1 /* owner events */, mask,
+                               1 /* GrabModeAsync */, 1, 0 /* None */, 0, 0 /* CurrentTime */);
+    if (r == 0 /* GrabSuccess */) {
+        FXGrab = true;
+        FGrabDisplay = info.info.x11.display;
+    }
 }
 
 TPoint TSdlBackend::GetMousePos() {

@@ -11,6 +11,7 @@
 
 struct SDL_Window;
 struct SDL_Cursor;
+struct TXlibCalls;
 
 class TSdlBackend : public TWindowBackend {
 public:
@@ -76,6 +77,11 @@ private:
     int FDpi = 96;
     int FRepeatDelay = 1, FRepeatSpeed = 31;
     unsigned long FArgbVisual = 0;
+    std::unique_ptr<TXlibCalls> FXlib;
+    bool FSdlCapture = false; // SDL holds the mouse for the window with the keyboard
+    bool FXGrab = false;      // we hold the pointer ourselves
+    void* FGrabDisplay = nullptr;
+    TNativeWindow FLastPopup = 0; // the popup shown last: where our own grab goes
 };
 
 // Chooses the backend once at start, before any window exists: SDL2 when a display is there
