@@ -33,10 +33,7 @@ struct TXlib {
     int (*DefaultScreen)(void*) = nullptr;
     int (*XkbGetAutoRepeatRate)(void*, unsigned int, unsigned int*, unsigned int*) = nullptr;
     int (*MatchVisualInfo)(void*, int, int, int, void*) = nullptr;
-    int (*GrabPointer)(void*, unsigned long, int, unsigned int, int, int, unsigned long, unsigned long,
-                       unsigned long) = nullptr;
-    int (*UngrabPointer)(void*, unsigned long) = nullptr;
-    int (*Flush)(void*) = nullptr;
+    int (*QueryExtension)(void*, const char*, int*, int*, int*) = nullptr;
 
     bool Load() {
         Lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -51,9 +48,7 @@ struct TXlib {
         XkbGetAutoRepeatRate =
             reinterpret_cast<decltype(XkbGetAutoRepeatRate)>(dlsym(Lib, "XkbGetAutoRepeatRate"));
         MatchVisualInfo = reinterpret_cast<decltype(MatchVisualInfo)>(dlsym(Lib, "XMatchVisualInfo"));
-        GrabPointer = reinterpret_cast<decltype(GrabPointer)>(dlsym(Lib, "XGrabPointer"));
-        UngrabPointer = reinterpret_cast<decltype(UngrabPointer)>(dlsym(Lib, "XUngrabPointer"));
-        Flush = reinterpret_cast<decltype(Flush)>(dlsym(Lib, "XFlush"));
+        QueryExtension = reinterpret_cast<decltype(QueryExtension)>(dlsym(Lib, "XQueryExtension"));
         return OpenDisplay && CloseDisplay;
     }
 };
@@ -77,6 +72,7 @@ struct TDisplayFacts {
     bool HaveRepeat = false;
     unsigned RepeatDelayMs = 0, RepeatIntervalMs = 0;
     unsigned long ArgbVisual = 0;
+    int XiOpcode = 0;
 };
 
 TDisplayFacts ReadDisplayFacts() {
@@ -99,6 +95,10 @@ TDisplayFacts ReadDisplayFacts() {
     if (f.Compositor && x.MatchVisualInfo && x.DefaultScreen) {
         TXVisualInfo vi{};
         if (x.MatchVisualInfo(d, x.DefaultScreen(d), 32, 4 /* TrueColor */, &vi)) f.ArgbVisual = vi.visualid;
+    }
+    if (x.QueryExtension) {
+        int opcode = 0, ev = 0, err = 0;
+        if (x.QueryExtension(d, "XInputExtension", &opcode, &ev, &err)) f.XiOpcode = opcode;
     }
     if (x.XkbGetAutoRepeatRate) {
         unsigned delay = 0, interval = 0;
@@ -255,9 +255,6 @@ SDL_HitTestResult HitTestCallback(SDL_Window* win, const SDL_Point* area, void* 
 
 } // namespace
 
-// The Xlib calls of a backend that lives as long as it does.
-struct TXlibCalls : TXlib {};
-
 TSdlBackend::TSdlBackend() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -268,6 +265,9 @@ TSdlBackend::TSdlBackend() {
     // drops the alpha channel: our layered windows need SDL's plain X11 image, which keeps it. SDL
     // decides this once for all windows.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Our window system captures the mouse itself; SDL's own capture on every press would end a
+    // grab of ours when the button comes up.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw EOSError(String("SDL: ") + SDL_GetError());
     FWakeEvent = SDL_RegisterEvents(1);
@@ -289,12 +289,11 @@ TSdlBackend::TSdlBackend() {
         FRepeatSpeed = std::clamp(int(std::lround((perSecond - 2.5) * 31.0 / 27.5)), 0, 31);
     }
     SDL_StopTextInput();
-    FXlib = std::make_unique<TXlibCalls>();
-    if (!FXlib->Load()) FXlib.reset();
+    FXiOpcode = f.XiOpcode;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 TSdlBackend::~TSdlBackend() {
-    CaptureMouse(false);
     for (auto& [id, w] : FWins)
         if (w.Window) SDL_DestroyWindow(w.Window);
     FWins.clear();
@@ -338,9 +337,20 @@ TNativeWindow TSdlBackend::CreateNativeWindow(const TNativeWindowParams& Params)
     return id;
 }
 
+void TSdlBackend::ReturnKeyboard(TWin& W) {
+    // Without a window manager the display leaves the keyboard with nobody when the popup that
+    // had it goes: it goes back to the popup's owner, where our own focus still is.
+    if (!W.Params.Popup || !W.Window) return;
+    SDL_Window* kb = SDL_GetKeyboardFocus();
+    if (kb && kb != W.Window) return;
+    TWin* owner = Find(W.Params.Owner);
+    if (owner && owner->Visible && owner->Window) SDL_SetWindowInputFocus(owner->Window);
+}
+
 void TSdlBackend::DestroyNativeWindow(TNativeWindow W) {
     TWin* w = Find(W);
     if (!w) return;
+    if (w->Visible) ReturnKeyboard(*w);
     if (w->Window) SDL_DestroyWindow(w->Window);
     FWins.erase(W);
 }
@@ -354,6 +364,7 @@ void TSdlBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate)
         SDL_ShowWindow(w->Window);
         if (Activate && !w->Params.Popup) SDL_RaiseWindow(w->Window);
     } else {
+        ReturnKeyboard(*w);
         SDL_HideWindow(w->Window);
     }
 }
@@ -463,12 +474,6 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
     case SDL_MOUSEBUTTONUP:
         Out.Kind = e.type == SDL_MOUSEBUTTONDOWN ? TBackendEventKind::MouseDown : TBackendEventKind::MouseUp;
         screenPos(e.button.windowID, e.button.x, e.button.y);
-        if (FXGrab || !Out.Window) {
-            // Beyond our windows under our own grab SDL keeps no pointer position of its own.
-            int x = 0, y = 0;
-            SDL_GetGlobalMouseState(&x, &y);
-            Out.ScreenPos = {x, y};
-        }
         Out.Button = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
         if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT &&
             e.button.button != SDL_BUTTON_MIDDLE)
@@ -559,6 +564,8 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
     case SDL_QUIT:
         Out.Kind = TBackendEventKind::Quit;
         return true;
+    case SDL_SYSWMEVENT:
+        return OutsidePress(e.syswm.msg, Out);
     default:
         return false;
     }
@@ -597,47 +604,37 @@ void TSdlBackend::SetCursorShape(int Cursor) {
 }
 
 void TSdlBackend::CaptureMouse(bool Capture) {
-    if (!Capture) {
-        if (FSdlCapture) SDL_CaptureMouse(SDL_FALSE);
-        FSdlCapture = false;
-        if (FXGrab && FXlib && FXlib->UngrabPointer && FGrabDisplay) {
-            FXlib->UngrabPointer(FGrabDisplay, 0 /* CurrentTime */);
-            if (FXlib->Flush) FXlib->Flush(FGrabDisplay);
-        }
-        FXGrab = false;
-        FGrabDisplay = nullptr;
-        return;
+    FCaptured = Capture;
+    SDL_CaptureMouse(Capture ? SDL_TRUE : SDL_FALSE);
+}
+
+bool TSdlBackend::OutsidePress(const void* SysWm, TBackendEvent& Out) {
+    // A press anywhere on the display reaches us as the input extension's raw event (SDL listens
+    // to those on the root window). While a popup of ours holds the mouse, a press beyond all our
+    // windows is handed up as a press, so the popup closes as it would with the display's grab.
+    const auto* m = static_cast<const SDL_SysWMmsg*>(SysWm);
+    if (!FCaptured || !FXiOpcode || !m || m->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = m->msg.x11.event;
+    if (x.type != GenericEvent || x.xcookie.extension != FXiOpcode ||
+        x.xcookie.evtype != 15 /* XI_RawButtonPress */)
+        return false;
+    TWin* popup = Find(FLastPopup);
+    if (!popup || !popup->Visible) return false;
+    int gx = 0, gy = 0;
+    Uint32 buttons = SDL_GetGlobalMouseState(&gx, &gy);
+    for (auto& [id, w] : FWins) {
+        if (!w.Visible) continue;
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        SDL_GetWindowPosition(w.Window, &wx, &wy);
+        SDL_GetWindowSize(w.Window, &ww, &wh);
+        if (gx >= wx && gy >= wy && gx < wx + ww && gy < wy + wh) return false; // SDL reports it
     }
-    if (FSdlCapture || FXGrab) return;
-    // SDL captures only for the window with the keyboard; with none (the pointer's focus on a
-    // display without a window manager) the pointer is grabbed for a window of ours directly, so
-    // presses beyond our windows still come to us (a menu closes on them).
-    if (SDL_CaptureMouse(SDL_TRUE) == 0) {
-        FSdlCapture = true;
-        return;
-    }
-    if (!FXlib || !FXlib->GrabPointer) return;
-    SDL_Window* win = SDL_GetMouseFocus();
-    if (!win)
-        if (TWin* p = Find(FLastPopup); p && p->Visible) win = p->Window;
-    if (!win)
-        for (auto& [id, w] : FWins)
-            if (w.Visible) {
-                win = w.Window;
-                break;
-            }
-    if (!win) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    constexpr unsigned mask =
-        (1u << 2) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 6); // buttons, crossing, motion
-    int r = FXlib->GrabPointer(info.info.x11.display, info.info.x11.window, 1 /* owner events */, mask,
-                               1 /* GrabModeAsync */, 1, 0 /* None */, 0, 0 /* CurrentTime */);
-    if (r == 0 /* GrabSuccess */) {
-        FXGrab = true;
-        FGrabDisplay = info.info.x11.display;
-    }
+    Out = TBackendEvent{};
+    Out.Kind = TBackendEventKind::MouseDown;
+    Out.ScreenPos = {gx, gy};
+    Out.Button = (buttons & SDL_BUTTON_RMASK) ? 1 : (buttons & SDL_BUTTON_MMASK) ? 2 : 0;
+    Out.Shift = Mods(SDL_GetModState());
+    return true;
 }
 
 TPoint TSdlBackend::GetMousePos() {
