@@ -1,4 +1,5 @@
 // Program entry.
+#include "app/ProgramFiles.h"
 #include "app/Report.h"
 
 #include "platform/sys/VersionInfo.h"
@@ -8,5 +9,8 @@
 int main(int argc, char** argv) {
     // Keeps the version note in the executable, where the version query reads it back.
     (void)OwnVersionNote();
+    // A program copied or installed without some of its files still runs, and says what it lacks.
+    for (const String& Missing : MissingProgramFiles())
+        std::cerr << "tolvix: " << Missing << '\n';
     return TolvixMain(argc, argv, std::cout, std::cerr);
 }
