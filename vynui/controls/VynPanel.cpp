@@ -36,11 +36,7 @@ TVynPanel::TVynPanel(TComponent* AOwner)
 
 TVynPanel::~TVynPanel() {
     if (FTimer) FTimer->OnTimer = nullptr;
-    if (!FEffecter) return;
-    FEffecter->OnEnd = nullptr;
-    FEffecter->OnNeedPaint = nullptr;
-    if (FEffecter->Busy()) FEffecter->Stop();
-    if (FEffecter->Owner() != this) FEffecter->RemoveFreeNotification(this);
+    VynReleaseEffecter(this, FEffecter);
 }
 
 void TVynPanel::SetBorders(TVynUIBorders Value) {
@@ -210,24 +206,10 @@ void TVynPanel::DockTick(TObject*) {
 void TVynPanel::ShowEffect() {
     TVynUIParentControl::ShowEffect();
     if (FEffect == VfeNone || !FDDForm || EffectBusy()) return;
-    if (!FEffecter) {
-        FEffecter = new TVynTransferEffect(this);
-        FEffecter->SetStep(4);
-        FEffecter->SetDuration(500);
-        FEffecter->OnEnd = [this](TObject* S) { EffectEnd(S); };
-        FEffecter->OnNeedPaint = [this](TObject* S) { EffectNeedPaint(S); };
-    }
-    FEffecter->SetStyle(FEffect);
-    if (OnInitShowEffect) {
-        TVynTransferEffect* e = FEffecter;
-        OnInitShowEffect(this, e);
-        if (e != FEffecter) {
-            if (FEffecter->Owner() != this) FEffecter->RemoveFreeNotification(this);
-            FEffecter = e;
-            if (e && e->Owner() != this) e->FreeNotification(this);
-        }
-        if (!FEffecter) return;
-    }
+    if (!VynPrepareEffecter(
+            this, FEffecter, FEffect, 500, OnInitShowEffect, [this](TObject* S) { EffectEnd(S); },
+            [this](TObject* S) { EffectNeedPaint(S); }))
+        return;
     if (IsDirectDraw()) {
         GetContentBmp();
         VynDetachChildPaints(this);

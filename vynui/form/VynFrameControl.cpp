@@ -15,37 +15,19 @@ void VynDetachChildPaints(TWinControl* Parent) {
 TVynUIFrameControl::TVynUIFrameControl(TVynFormComponent* Aowner) : TVynUIBaseFrameControl(Aowner) {}
 
 TVynUIFrameControl::~TVynUIFrameControl() {
-    if (!FEffecter) return;
-    FEffecter->OnEnd = nullptr;
-    FEffecter->OnNeedPaint = nullptr;
-    if (FEffecter->Busy()) FEffecter->Stop();
-    if (FEffecter->Owner() != this) FEffecter->RemoveFreeNotification(this);
+    VynReleaseEffecter(this, FEffecter);
 }
 
 void TVynUIFrameControl::DoFrameEffect() {
     if (Effect() == VfeNone || Busy()) return;
     BuildBuffer();
     GetContentBmp();
-    if (!FEffecter) {
-        FEffecter = new TVynTransferEffect(this);
-        FEffecter->SetStep(4);
-        FEffecter->SetDuration(FDuration);
-        FEffecter->OnEnd = [this](TObject* S) { EffectEnd(S); };
-        FEffecter->OnNeedPaint = [this](TObject*) {
-            if (Visible() && FDDForm) FDDForm->DoFramePaint(this);
-        };
-    }
-    FEffecter->SetStyle(Effect());
-    if (OnInitShowEffect) {
-        TVynTransferEffect* e = FEffecter;
-        OnInitShowEffect(this, e);
-        if (e != FEffecter) {
-            if (FEffecter->Owner() != this) FEffecter->RemoveFreeNotification(this);
-            FEffecter = e;
-            if (e && e->Owner() != this) e->FreeNotification(this);
-        }
-        if (!FEffecter) return;
-    }
+    if (!VynPrepareEffecter(
+            this, FEffecter, Effect(), FDuration, OnInitShowEffect, [this](TObject* S) { EffectEnd(S); },
+            [this](TObject*) {
+                if (Visible() && FDDForm) FDDForm->DoFramePaint(this);
+            }))
+        return;
     if (FDDForm && FDDForm->IsDirectUI()) {
         VynDetachChildPaints(this);
         FEffectRect = GetPosInParent();

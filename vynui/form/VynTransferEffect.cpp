@@ -190,3 +190,34 @@ void TVynTransferEffect::Notification(TComponent* AComponent, TOperation Operati
     if (AComponent == FDDForm) FDDForm = nullptr;
     if (Busy()) Abandon();
 }
+
+TVynTransferEffect* VynPrepareEffecter(TComponent* Control, TVynTransferEffect*& Effecter, TVynEffect Style,
+                                       Integer Duration, const TVynEffectEvent& OnInit, TNotifyEvent OnEnd,
+                                       TNotifyEvent OnNeedPaint) {
+    if (!Effecter) {
+        Effecter = new TVynTransferEffect(Control);
+        Effecter->SetStep(4);
+        Effecter->SetDuration(Duration);
+        Effecter->OnEnd = std::move(OnEnd);
+        Effecter->OnNeedPaint = std::move(OnNeedPaint);
+    }
+    Effecter->SetStyle(Style);
+    if (!OnInit) return Effecter;
+    TVynTransferEffect* e = Effecter;
+    OnInit(Control, e);
+    if (e != Effecter) {
+        if (Effecter->Owner() != Control) Effecter->RemoveFreeNotification(Control);
+        Effecter = e;
+        if (e && e->Owner() != Control) e->FreeNotification(Control);
+    }
+    return Effecter;
+}
+
+void VynReleaseEffecter(TComponent* Control, TVynTransferEffect*& Effecter) {
+    if (!Effecter) return;
+    Effecter->OnEnd = nullptr;
+    Effecter->OnNeedPaint = nullptr;
+    if (Effecter->Busy()) Effecter->Stop();
+    if (Effecter->Owner() != Control) Effecter->RemoveFreeNotification(Control);
+    Effecter = nullptr;
+}

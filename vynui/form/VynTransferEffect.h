@@ -100,3 +100,14 @@ private:
     TVynEffect FStyle = VfeFade;
     Word FStep = 4;
 };
+
+// The effecter a control shows itself with: made on first use (step 4, owned by Control), its
+// style set, then offered to OnInit, which may adjust it or put another in its place; a
+// replacement is watched for being freed (the control forgets it in its removal notification).
+// Answers the effecter to run, nullptr when the handler left none.
+TVynTransferEffect* VynPrepareEffecter(TComponent* Control, TVynTransferEffect*& Effecter, TVynEffect Style,
+                                       Integer Duration, const TVynEffectEvent& OnInit, TNotifyEvent OnEnd,
+                                       TNotifyEvent OnNeedPaint);
+// Before Control goes: the effecter in use reports to it no more, and a running effect stops (its
+// frames read the control's pictures).
+void VynReleaseEffecter(TComponent* Control, TVynTransferEffect*& Effecter);

@@ -44,12 +44,7 @@ protected:
         PumpUi();
         return *Panel->Buffer();
     }
-    TColor32 ScreenPixel(Integer X, Integer Y) {
-        TPoint p = Form->ClientToScreen({X, Y});
-        TRect wr;
-        GetWindowRect(Form->Handle(), wr);
-        return WindowSurface(Form->Handle())->Pixel(p.X - wr.Left, p.Y - wr.Top);
-    }
+    TColor32 ScreenPixel(Integer X, Integer Y) { return FormScreenPixel(Form, X, Y); }
     // A skin item of Cells cells of 10 x 10, cell i in Colors[i].
     TVynSkinOrder AddItem(const std::vector<TColor32>& Colors) {
         TVynSkinItem* it = Skins.AddSkinItem();

@@ -49,12 +49,7 @@ protected:
         delete Form;
         PumpUi();
     }
-    TColor32 ScreenPixel(Integer X, Integer Y) {
-        TPoint p = Form->ClientToScreen({X, Y});
-        TRect wr;
-        GetWindowRect(Form->Handle(), wr);
-        return WindowSurface(Form->Handle())->Pixel(p.X - wr.Left, p.Y - wr.Top);
-    }
+    TColor32 ScreenPixel(Integer X, Integer Y) { return FormScreenPixel(Form, X, Y); }
 
     TManualThread Thread;
     TSteppedEffect Stepped{nullptr, &Thread};

@@ -32,13 +32,7 @@ protected:
         delete Form;
         PumpUi();
     }
-    // The window picture at a point of the form's client area.
-    TColor32 ScreenPixel(Integer X, Integer Y) {
-        TPoint p = Form->ClientToScreen({X, Y});
-        TRect wr;
-        GetWindowRect(Form->Handle(), wr);
-        return WindowSurface(Form->Handle())->Pixel(p.X - wr.Left, p.Y - wr.Top);
-    }
+    TColor32 ScreenPixel(Integer X, Integer Y) { return FormScreenPixel(Form, X, Y); }
 
     TManualThread Thread;
     TForm* Form = nullptr;

@@ -5,6 +5,8 @@
 
 #include "vynui/core/support/VynCoreTestSupport.h"
 #include "vynui/form/VynTransferEffect.h"
+
+#include "platform/ui/Forms.h"
 #include "vynui/form/support/AnimateTestSupport.h"
 
 #include <memory>
@@ -60,6 +62,14 @@ public:
     void DoFramePaint(TVynUIBaseFrameControl* AFrame) override { FramePaints.push_back(AFrame); }
     void RePaintForm() override { ++FormRepaints; }
 };
+
+// The window picture at a point of the form's client area.
+inline TColor32 FormScreenPixel(TCustomForm* Form, Integer X, Integer Y) {
+    const TPoint p = Form->ClientToScreen({X, Y});
+    TRect wr;
+    GetWindowRect(Form->Handle(), wr);
+    return WindowSurface(Form->Handle())->Pixel(p.X - wr.Left, p.Y - wr.Top);
+}
 
 // Steps the clock by Seconds until the effect is idle (at most Limit frames); the frames stepped.
 inline int RunToEnd(TManualThread& Thread, const TVynTransferEffect& E, double Seconds = 0.01,
