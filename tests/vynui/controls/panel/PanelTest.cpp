@@ -344,7 +344,7 @@ TEST_F(PanelTest, FreedWhileItsEffectRunsNothingReachesIt) {
     p->SetEffect(VfeFade);
     ASSERT_TRUE(p->EffectBusy());
     delete p;
-    PumpUntil([] { return VynUIAnimateThread(false) == nullptr; }, 2000);
+    PumpUntil([] { return VynUIAnimateThreadCount() == 0; }, 2000);
 }
 
 } // namespace

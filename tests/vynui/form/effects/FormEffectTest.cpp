@@ -343,7 +343,7 @@ TEST(FormEffectMain, TheMainFormClosesOnlyAfterTheAnimationThreadHasGone) {
     SetApplicationMainForm(oldMain);
     effecter.SetForm(nullptr);
     delete form;
-    PumpUi();
+    PumpUntil([] { return VynUIAnimateThreadCount() == 0; }, 2000);
 }
 
 } // namespace

@@ -188,7 +188,7 @@ TEST_F(FrameControlTest, FreedWhileItShowsNoFrameReachesIt) {
     f->ShowByEffect(VfeFade, &prv);
     ASSERT_TRUE(f->Busy());
     delete f;
-    PumpUntil([] { return VynUIAnimateThread(false) == nullptr; }, 2000);
+    PumpUntil([] { return VynUIAnimateThreadCount() == 0; }, 2000);
 }
 
 } // namespace

@@ -290,7 +290,7 @@ TEST_F(TransferEffectTest, OnThePacedThreadARunEndsOnceAfterItsDuration) {
     EXPECT_EQ(ends, 1);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), 100);
-    PumpUntil([] { return VynUIAnimateThread(false) == nullptr; }, 2000);
+    PumpUntil([] { return VynUIAnimateThreadCount() == 0; }, 2000);
     EXPECT_EQ(ends, 1);
 }
 
