@@ -61,12 +61,7 @@ TVynImage::TVynImage(TComponent* AOwner)
 TVynImage::~TVynImage() {
     FPicture->OnChange = nullptr;
     // The timer's ticks reach into us: it goes first.
-    delete FAniTimer;
-}
-
-void TVynImage::Notification(TComponent* AComponent, TOperation Operation) {
-    TVynUIGraphicControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FAniTimer) FAniTimer = nullptr;
+    FAniTimer.reset();
 }
 
 void TVynImage::PictureChanged(TObject*) {
@@ -236,7 +231,7 @@ void TVynImage::UpdateAnimation() {
         if (FAniTimer) FAniTimer->SetEnabled(false);
     } else {
         if (!FAniTimer) {
-            FAniTimer = new TVynTimer(this);
+            FAniTimer = std::make_unique<TVynTimer>(nullptr);
             FAniTimer->SetInterval(100);
             FAniTimer->OnTimer = [this](TObject* Sender) { AniTimerTick(Sender); };
         }

@@ -59,7 +59,7 @@ public:
     // The per-cell delays a GIF brought, in milliseconds.
     const std::vector<Integer>& Delays() const { return FArrInt; }
     // The animation timer (null until the first animation).
-    TVynTimer* AniTimer() const { return FAniTimer; }
+    TVynTimer* AniTimer() const { return FAniTimer.get(); }
 
     // Reads a picture of the given kind; the readers' errors reach the caller and leave the
     // picture as it was. VynItUnknown does nothing.
@@ -73,7 +73,6 @@ public:
 
 protected:
     void Loaded() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     friend class TVynImageSkinSet;
@@ -96,7 +95,7 @@ private:
     std::unique_ptr<TVynImageSkinSet> FSkinSet;
     bool FStretch = false;
     Integer FCurFrameIndex = 0;
-    TVynTimer* FAniTimer = nullptr; // owned as our component
+    std::unique_ptr<TVynTimer> FAniTimer;
     Integer FFrameCount = 1;
     Integer FAniDelay = 300;
     std::vector<Integer> FArrInt;

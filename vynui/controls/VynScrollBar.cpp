@@ -65,12 +65,7 @@ TVynScrollBar::TVynScrollBar(TComponent* AOwner)
 
 TVynScrollBar::~TVynScrollBar() {
     // The timer's ticks reach into us: it goes first.
-    delete FRepeatTimer;
-}
-
-void TVynScrollBar::Notification(TComponent* AComponent, TOperation Operation) {
-    TVynUIParentControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FRepeatTimer) FRepeatTimer = nullptr;
+    FRepeatTimer.reset();
 }
 
 // ---- values -------------------------------------------------------------------------------------
@@ -432,7 +427,7 @@ void TVynScrollBar::CMMouseLeave(TMessage& Message) {
 
 void TVynScrollBar::StartRepeat() {
     if (!FRepeatTimer) {
-        FRepeatTimer = new TVynTimer(this);
+        FRepeatTimer = std::make_unique<TVynTimer>(nullptr);
         FRepeatTimer->OnTimer = [this](TObject* Sender) { RepeatTick(Sender); };
     }
     FRepeatTimer->SetEnabled(false);

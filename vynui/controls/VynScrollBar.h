@@ -65,7 +65,7 @@ public:
     bool MouseOnRBArea() const { return FMouseOnRBArea; }
     bool MouseDownRBArea() const { return FMouseDownRBArea; }
     // The auto-repeat timer (null before the first held part).
-    TVynTimer* RepeatTimer() const { return FRepeatTimer; }
+    TVynTimer* RepeatTimer() const { return FRepeatTimer.get(); }
 
     // Draws the bar into Dstbmp at its own bounds, as its owner composes it; the mouse is then
     // taken in those coordinates.
@@ -94,7 +94,6 @@ protected:
     void CMMouseLeave(TMessage& Message) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void WMMouseWheel(TMessage& Message) override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     bool Vertical() const { return FKind == skVer; }
@@ -129,7 +128,7 @@ private:
     Integer FLargeChange = 1;
     Integer FPosition = 0;
     TVynUIScrollkind FKind = skVer;
-    TVynTimer* FRepeatTimer = nullptr; // owned as our component
+    std::unique_ptr<TVynTimer> FRepeatTimer;
     Integer FLastMouseX = 0;
     Integer FLastMouseY = 0;
     Integer FSliderCatchCoord = -1;
