@@ -190,8 +190,13 @@ TEST_F(ImageTest, FilesThatCannotBeShownLeaveThePictureAsItWas) {
     };
     const char* garbage = "not a picture at all";
     const std::vector<uint8_t> junk(garbage, garbage + 20);
+    // A logical screen of 16000 x 12000: its strip would take 576 MB, which the decoder refuses.
+    TGifTestWriter huge(16000, 12000, Pal4);
+    TGifTestFrame dot = GifFrame({1}, 0);
+    dot.Width = dot.Height = 1;
+    huge.Frame(dot);
     for (const String& f : {Dir.Path("missing.png"), Write("picture.bmp", junk), Write("broken.gif", junk),
-                            Write("broken.png", junk), Write("broken.svg", junk)}) {
+                            Write("broken.png", junk), Write("broken.svg", junk), Write("huge.gif", huge.Finish())}) {
         SCOPED_TRACE(f);
         EXPECT_NO_THROW(Img->SetGraphicFile(f));
         EXPECT_TRUE(same());
