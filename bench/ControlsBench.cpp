@@ -11,7 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "tests/platform/rtl/support/TempDir.h"
-#include "tests/vynui/controls/support/GifWriter.h"
+#include "tests/vynui/controls/support/GifPictures.h"
 #include "vynui/controls/VynImage.h"
 #include "vynui/controls/VynLabel.h"
 #include "vynui/controls/VynTimer.h"
@@ -116,23 +116,9 @@ void BM_DrawTextTo(benchmark::State& State) {
 }
 BENCHMARK(BM_DrawTextTo);
 
-// 140 x 30, two frames of 100 ms (10 frames a second), a border of see-through black.
+// 140 x 30, two frames of 100 ms each: 10 frames a second.
 String WriteLogoGif(const TTempDir& Dir) {
-    TGifTestWriter w(140, 30, {0x000000, 0xE02020, 0x20A020, 0x2040E0});
-    for (uint8_t colour : {1, 2}) {
-        TGifTestFrame f;
-        f.Width = 140;
-        f.Height = 30;
-        f.Control = true;
-        f.Delay = 10;
-        f.Pixels.assign(140 * 30, colour);
-        for (int x = 10; x < 130; ++x)
-            f.Pixels[size_t(15 * 140 + x)] = 3;
-        for (int x = 0; x < 140; ++x)
-            f.Pixels[size_t(x)] = 0;
-        w.Frame(f);
-    }
-    const std::vector<uint8_t> bytes = w.Finish();
+    const std::vector<uint8_t> bytes = TwoColourGif(140, 30, 10);
     Dir.WriteBytes("logo.gif", std::string(bytes.begin(), bytes.end()));
     return Dir.Path("logo.gif");
 }

@@ -201,6 +201,7 @@ void TVynLabel::DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte Alph
     bool truncated = false;
     const TSize icon = IconSize();
     const String caption = Caption();
+    FCaptionRect = TRect();
     if (!caption.empty()) {
         TFont& font = DstBmp->Font();
         font.Assign(*Font());

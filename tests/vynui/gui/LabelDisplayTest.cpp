@@ -9,7 +9,7 @@
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
 
 #include "platform/ui/gui/support/DisplayHarness.h"
-#include "vynui/controls/support/GifWriter.h"
+#include "vynui/controls/support/GifPictures.h"
 #include "vynui/core/support/VynCoreTestSupport.h"
 
 #include "platform/rtl/support/TempDir.h"
@@ -35,23 +35,6 @@ bool ShotWhileRunning(TShot& S) {
     while (shot.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         Application->ProcessMessages();
     return shot.get();
-}
-
-// 140 x 30, a red and a green frame inside a black (see-through) border, 400 ms each.
-std::vector<uint8_t> TwoColourGif() {
-    TGifTestWriter w(140, 30, {0x000000, 0xE02020, 0x20A020, 0x0000FF});
-    for (uint8_t colour : {1, 2}) {
-        TGifTestFrame f;
-        f.Width = 140;
-        f.Height = 30;
-        f.Control = true;
-        f.Delay = 40;
-        f.Pixels.assign(140 * 30, colour);
-        for (int x = 0; x < 140; ++x)
-            f.Pixels[x] = f.Pixels[29 * 140 + x] = 0;
-        w.Frame(f);
-    }
-    return w.Finish();
 }
 
 class LabelDisplayTest : public ::testing::Test {
@@ -88,10 +71,9 @@ protected:
         Info->Font()->SetColor(TColor(0x00404040));
         Info->SetCaption("Eight requirements & the reasons why a row fails");
 
-        Dir.WriteBytes("logo.gif", [] {
-            auto b = TwoColourGif();
-            return std::string(b.begin(), b.end());
-        }());
+        // Each frame for 400 ms.
+        const std::vector<uint8_t> gif = TwoColourGif(140, 30, 40);
+        Dir.WriteBytes("logo.gif", std::string(gif.begin(), gif.end()));
         Logo = Bind(new TVynImage(Form), Bounds(20, 100, 140, 30));
         Logo->SetTransparent(true);
         Logo->SetGraphicFile(Dir.Path("logo.gif"));
