@@ -317,8 +317,9 @@ void TVynScrollBar::DrawGrip(TBitmap32* Dst, Byte Alpha) {
         TVynSkinItem* it = sm->Skins()->Items(FSkinSet->Center());
         const TRect g = Bounds((r.Left + r.Right - FCenterWidth) / 2, (r.Top + r.Bottom - FCenterHeight) / 2,
                                FCenterWidth, FCenterHeight);
-        DrawItemCell(Dst, it, VynScrollPartCell(it->StateCount(), !Enabled(), FMouseOnSlider, FMouseDownSlider),
-                     g, Alpha);
+        DrawItemCell(Dst, it,
+                     VynScrollPartCell(it->StateCount(), !Enabled(), FMouseOnSlider, FMouseDownSlider), g,
+                     Alpha);
         return;
     }
     TColor c = GripGrey;

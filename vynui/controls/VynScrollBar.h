@@ -148,7 +148,7 @@ private:
     Integer FBackWidth = 0, FBackHeight = 0;
     Integer FSliderWidth = 0, FSliderHeight = 0;
     Integer FCenterWidth = 0, FCenterHeight = 0;
-    TRect FLastArect;    // where the last paint put the bar
+    TRect FLastArect;            // where the last paint put the bar
     bool FRepeatWaiting = false; // the repeat still waits out the keyboard delay
     std::unique_ptr<TVynScrollSetting> FSetting;
     std::unique_ptr<TVynScrollSkinSet> FSkinSet;

@@ -68,10 +68,7 @@ bool TVynScrollRange::KeyTarget(Word Key, Integer LargeChange, Integer& NewPos) 
 }
 
 Integer TVynScrollRange::WheelTarget(Integer WheelDelta, Integer Change) const {
-    const Integer step = Change == 0     ? WheelDelta
-                         : WheelDelta > 0 ? Change
-                         : WheelDelta < 0 ? -Change
-                                          : 0;
+    const Integer step = Change == 0 ? WheelDelta : WheelDelta > 0 ? Change : WheelDelta < 0 ? -Change : 0;
     return Clamp(Position - step);
 }
 

@@ -195,8 +195,9 @@ TEST_F(ImageTest, FilesThatCannotBeShownLeaveThePictureAsItWas) {
     TGifTestFrame dot = GifFrame({1}, 0);
     dot.Width = dot.Height = 1;
     huge.Frame(dot);
-    for (const String& f : {Dir.Path("missing.png"), Write("picture.bmp", junk), Write("broken.gif", junk),
-                            Write("broken.png", junk), Write("broken.svg", junk), Write("huge.gif", huge.Finish())}) {
+    for (const String& f :
+         {Dir.Path("missing.png"), Write("picture.bmp", junk), Write("broken.gif", junk),
+          Write("broken.png", junk), Write("broken.svg", junk), Write("huge.gif", huge.Finish())}) {
         SCOPED_TRACE(f);
         EXPECT_NO_THROW(Img->SetGraphicFile(f));
         EXPECT_TRUE(same());

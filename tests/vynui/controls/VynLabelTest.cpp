@@ -116,7 +116,7 @@ TEST_F(LabelTest, IconAndCaptionArePlacedByTheAlignment) {
         SCOPED_TRACE(int(k.Align));
         L->SetAlignment(k.Align);
         auto bP = Paint();
-    TBitmap32& b = *bP;
+        TBitmap32& b = *bP;
         EXPECT_EQ(L->CaptionRect().Left, k.TextLeft);
         EXPECT_EQ(L->CaptionRect().Width(), tw);
         // The icon sits vertically centred in the margin, immediately before the text.
@@ -230,7 +230,7 @@ TEST_F(LabelTest, TheColourManagerColoursTheTextByState) {
     // The colour of the fully covered pixels.
     auto ink = [&] {
         auto bP = Paint();
-    TBitmap32& b = *bP;
+        TBitmap32& b = *bP;
         std::map<TColor32, int> n;
         for (Integer i = 0; i < b.Width() * b.Height(); ++i)
             if (b.Bits()[i] != White32) ++n[b.Bits()[i]];

@@ -253,8 +253,8 @@ TEST_F(ScrollBarTest, KeysStepByTheirRuleAndTheWheelByTheSmallChange) {
     struct Case {
         Word Key;
         Integer Position;
-    } cases[] = {{VK_NEXT, 60}, {VK_PRIOR, 50}, {VK_DOWN, 54}, {VK_RIGHT, 58}, {VK_UP, 54},
-                 {VK_LEFT, 50}, {VK_END, 91},   {VK_HOME, 0}};
+    } cases[] = {{VK_NEXT, 60}, {VK_PRIOR, 50}, {VK_DOWN, 54}, {VK_RIGHT, 58},
+                 {VK_UP, 54},   {VK_LEFT, 50},  {VK_END, 91},  {VK_HOME, 0}};
     Bar->SetFocus();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Key);
@@ -296,8 +296,8 @@ TEST_F(ScrollBarTest, FlatPartsTakeTheColourManagersStateColoursAndTheGripIsCris
     auto p = Paint();
     EXPECT_EQ(p->Pixel(7, 150), Color32(clWhite));           // track
     EXPECT_EQ(p->Pixel(0, 0), Color32(TColor(0x00E0E0E0)));  // button corner
-    EXPECT_EQ(p->Pixel(7, 8), Color32(TColor(0x00000080)));   // arrow
-    EXPECT_EQ(p->Pixel(0, 20), Color32(TColor(0x00A0A0A0)));  // slider 15..99
+    EXPECT_EQ(p->Pixel(7, 8), Color32(TColor(0x00000080)));  // arrow
+    EXPECT_EQ(p->Pixel(0, 20), Color32(TColor(0x00A0A0A0))); // slider 15..99
     // The grip: three lines across the slider's middle (57), one pixel high each, nothing between.
     const TColor32 grip = Color32(TColor(0x00808080));
     EXPECT_EQ(p->Pixel(1, 57), grip);
