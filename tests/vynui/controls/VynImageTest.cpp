@@ -4,9 +4,10 @@
 
 #include "support/ControlTestSupport.h"
 #include "support/GifWriter.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 #include "platform/gfx/PngImage.h"
-#include "platform/rtl/support/TempDir.h"
 #include "vynui/controls/VynImage.h"
 #include "vynui/controls/VynTimer.h"
 #include "vynui/skin/VynSvg.h"
@@ -49,8 +50,8 @@ protected:
         Img->OnChange = [this](TObject*) { ++Changes; };
     }
     String Write(const String& Name, const std::vector<uint8_t>& Bytes) {
-        Dir.WriteBytes(Name, std::string(Bytes.begin(), Bytes.end()));
-        return Dir.Path(Name);
+        WriteTestFile(Dir / Name, std::string(Bytes.begin(), Bytes.end()));
+        return Dir / Name;
     }
     // 4 x 2, frame 1 red with a black corner (0 hundredths), frame 2 green (50 hundredths).
     String TwoFrameGif() {
@@ -60,8 +61,8 @@ protected:
     String Png(const String& Name, Integer W, Integer H, TColor32 C) {
         TBitmap32 b(W, H);
         b.Clear(C);
-        SavePngToFile(b, Dir.Path(Name));
-        return Dir.Path(Name);
+        SavePngToFile(b, Dir / Name);
+        return Dir / Name;
     }
     // The control painted onto white at its own size.
     std::unique_ptr<TBitmap32> Paint(Byte Alpha = 255) {
@@ -71,7 +72,7 @@ protected:
         return b;
     }
 
-    TTempDir Dir;
+    TScratchDir Dir;
     TVynImage* Img = nullptr;
     int Changes = 0;
 };
@@ -100,7 +101,8 @@ TEST_F(ImageTest, AValidSkinItemWinsAndIsPlacedByTheMode) {
             for (Integer x = 0; x < b->Width(); ++x)
                 ASSERT_EQ(b->Pixel(x, y), PtInRect(k.Red, TPoint{x, y}) ? Red32 : White32) << x << "," << y;
     }
-    // At 150 % the item's design size grows.
+    // At 150 % the item's design size grows (a bound control measures by its frame's factor).
+    Frame->SetFactor(1.5);
     Img->SetDfactor(1.5);
     Img->SetBounds(0, 0, 40, 20);
     auto b = Paint();
@@ -196,7 +198,7 @@ TEST_F(ImageTest, FilesThatCannotBeShownLeaveThePictureAsItWas) {
     dot.Width = dot.Height = 1;
     huge.Frame(dot);
     for (const String& f :
-         {Dir.Path("missing.png"), Write("picture.bmp", junk), Write("broken.gif", junk),
+         {Dir / "missing.png", Write("picture.bmp", junk), Write("broken.gif", junk),
           Write("broken.png", junk), Write("broken.svg", junk), Write("huge.gif", huge.Finish())}) {
         SCOPED_TRACE(f);
         EXPECT_NO_THROW(Img->SetGraphicFile(f));
@@ -205,8 +207,8 @@ TEST_F(ImageTest, FilesThatCannotBeShownLeaveThePictureAsItWas) {
 }
 
 TEST_F(ImageTest, AStretchedSvgIsDrawnAgainFromItsSourceAndABitmapIsResampledLinearly) {
-    Dir.WriteBytes("line.svg", DiagonalSvg);
-    Img->SetGraphicFile(Dir.Path("line.svg"));
+    WriteTestFile(Dir / "line.svg", DiagonalSvg);
+    Img->SetGraphicFile(Dir / "line.svg");
     ASSERT_EQ(Img->Picture()->Width(), 10);
     EXPECT_EQ(Img->PictureSvg(), DiagonalSvg);
     Img->SetStretch(true);

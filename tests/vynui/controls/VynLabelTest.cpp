@@ -62,11 +62,14 @@ TEST_F(LabelTest, AutoFitTakesThreeMarginsAndTheTextAndLeavesAnEmptyCaptionAlone
     EXPECT_EQ(L->Width(), 3 * 2 + ts.cx); // a 50-pixel text at margin 2 gives 56
     EXPECT_EQ(L->Height(), ts.cy);
     EXPECT_EQ(L->Left(), 10);
-    // The margin follows the factor above 1.0 only.
+    // The margin follows the factor above 1.0 only. A bound control measures by its frame's
+    // factor, which the frame pushes into it.
+    Frame->SetFactor(1.5);
     L->SetDfactor(1.5);
     L->SetMargin(4);
     EXPECT_EQ(L->Margin(), 6);
     EXPECT_EQ(L->Width(), 3 * 6 + ts.cx);
+    Frame->SetFactor(0.75);
     L->SetDfactor(0.75);
     L->SetMargin(2);
     EXPECT_EQ(L->Width(), 3 * 2 + ts.cx);

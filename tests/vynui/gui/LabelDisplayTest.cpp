@@ -11,8 +11,9 @@
 #include "platform/ui/gui/support/DisplayHarness.h"
 #include "vynui/controls/support/GifPictures.h"
 #include "vynui/core/support/VynCoreTestSupport.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
-#include "platform/rtl/support/TempDir.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/SdlBackend.h"
 #include "vynui/controls/VynImage.h"
@@ -73,10 +74,10 @@ protected:
 
         // Each frame for 400 ms.
         const std::vector<uint8_t> gif = TwoColourGif(140, 30, 40);
-        Dir.WriteBytes("logo.gif", std::string(gif.begin(), gif.end()));
+        WriteTestFile(Dir / "logo.gif", std::string(gif.begin(), gif.end()));
         Logo = Bind(new TVynImage(Form), Bounds(20, 100, 140, 30));
         Logo->SetTransparent(true);
-        Logo->SetGraphicFile(Dir.Path("logo.gif"));
+        Logo->SetGraphicFile(Dir / "logo.gif");
         Logo->SetGifAnimated(true);
 
         Bar = Bind(new TVynScrollBar(Form), Bounds(380, 16, 17, 220));
@@ -109,7 +110,7 @@ protected:
     }
 
     static inline String GBackend;
-    TTempDir Dir;
+    TScratchDir Dir;
     TForm* Form = nullptr;
     TTestFormComponent* Frame = nullptr;
     TVynColorManager* Colors = nullptr;
