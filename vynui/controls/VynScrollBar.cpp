@@ -130,14 +130,14 @@ void TVynScrollBar::ScrollTo(Integer Pos) {
 }
 
 bool TVynScrollBar::StepKey(Word Key) {
-    Integer p = 0;
-    if (!Range().KeyTarget(Key, FLargeChange, p)) return false;
-    ScrollTo(p);
+    const std::optional<Integer> p = Range().KeyPosition(Key, FLargeChange);
+    if (!p) return false;
+    ScrollTo(*p);
     return true;
 }
 
 void TVynScrollBar::MouseWheel(Integer WheelDelta) {
-    const Integer p = Range().WheelTarget(WheelDelta, FSmallChange);
+    const Integer p = Range().WheelPosition(WheelDelta, FSmallChange);
     if (p == FPosition) return;
     SetPosition(p);
     // A copy: what the handler does with it is not applied.

@@ -37,37 +37,29 @@ Integer TVynScrollRange::PositionOfCoord(Integer Coord, Integer TrackStart, Inte
     return Clamp(VynRound(ratio * steps) + Min);
 }
 
-bool TVynScrollRange::KeyTarget(Word Key, Integer LargeChange, Integer& NewPos) const {
+std::optional<Integer> TVynScrollRange::KeyPosition(Word Key, Integer LargeChange) const {
     const Integer page = PageSize > 0 ? PageSize : LargeChange;
     switch (Key) {
     case VK_PRIOR:
-        NewPos = Position - page;
-        break;
+        return Clamp(Position - page);
     case VK_NEXT:
-        NewPos = Position + page;
-        break;
+        return Clamp(Position + page);
     case VK_END:
-        NewPos = Max;
-        break;
+        return Clamp(Max);
     case VK_HOME:
-        NewPos = Min;
-        break;
+        return Clamp(Min);
     case VK_LEFT:
     case VK_UP:
-        NewPos = Position - LargeChange;
-        break;
+        return Clamp(Position - LargeChange);
     case VK_RIGHT:
     case VK_DOWN:
-        NewPos = Position + LargeChange;
-        break;
+        return Clamp(Position + LargeChange);
     default:
-        return false;
+        return std::nullopt;
     }
-    NewPos = Clamp(NewPos);
-    return true;
 }
 
-Integer TVynScrollRange::WheelTarget(Integer WheelDelta, Integer Change) const {
+Integer TVynScrollRange::WheelPosition(Integer WheelDelta, Integer Change) const {
     const Integer step = Change == 0 ? WheelDelta : WheelDelta > 0 ? Change : WheelDelta < 0 ? -Change : 0;
     return Clamp(Position - step);
 }

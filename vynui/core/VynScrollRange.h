@@ -1,9 +1,12 @@
 #pragma once
 // The value rules, slider geometry, key and wheel steps that every scroll bar of the toolkit
-// follows, and how fast a held part repeats. A bar's values are Min..Max with a page of PageSize;
-// the last page starts at MaxPos, so positions stay within Min..MaxPos.
+// follows (the virtual bars of scrollable controls and the stand-alone control alike), and how
+// fast a held part repeats. A bar's values are Min..Max with a page of PageSize; the last page
+// starts at MaxPos, so positions stay within Min..MaxPos.
 
 #include "platform/rtl/Types.h"
+
+#include <optional>
 
 struct TVynScrollRange {
     Integer Min = 0;
@@ -11,26 +14,29 @@ struct TVynScrollRange {
     Integer PageSize = 1;
     Integer Position = 0;
 
+    // The highest position: the last page ends at Max.
     Integer MaxPos() const { return Max - PageSize + 1; }
-    // MaxPos is tested first: with a page larger than the range, Min wins.
+    // Pos limited to Min..MaxPos. MaxPos is tested first: with a page larger than the range, Min
+    // wins.
     Integer Clamp(Integer Pos) const;
     // The positions the slider travels over; below 1 it cannot move.
     Integer Steps() const { return Max - Min - PageSize + (PageSize != 0 ? 1 : 0); }
 
     // Slider length on a track of TrackLength pixels: the page's share of the track, at least one
-    // and a half system thumbs; 0 (no slider) when that does not fit.
+    // and a half system thumbs (one thumb without a page); 0 (no slider) when that does not fit.
     Integer SliderLength(Integer TrackLength) const;
     // Where a slider of Length starts for Position.
     Integer SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const;
-    // The position a slider starting at Coord stands for, within Min..MaxPos.
+    // The position a slider starting at Coord stands for, within Min..MaxPos; Min when the slider
+    // cannot move.
     Integer PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength, Integer Length) const;
 
-    // Where a key takes the position (clamped): a page for Page Up and Down (LargeChange without a
-    // page), the ends for Home and End, LargeChange for the arrows. False for any other key.
-    bool KeyTarget(Word Key, Integer LargeChange, Integer& NewPos) const;
-    // Where a wheel turn takes it: Change against the turn's direction, or the turn's own delta
-    // when Change is 0.
-    Integer WheelTarget(Integer WheelDelta, Integer Change) const;
+    // Where a key takes the position, limited: a page for Page Up and Down (LargeChange without a
+    // page), the ends for Home and End, LargeChange for the arrows; none for any other key.
+    std::optional<Integer> KeyPosition(Word Key, Integer LargeChange) const;
+    // Where a wheel turn takes it, limited: Change against the turn's direction, or the turn's own
+    // delta when Change is 0.
+    Integer WheelPosition(Integer WheelDelta, Integer Change) const;
 };
 
 // A rectangle given along and across a bar.

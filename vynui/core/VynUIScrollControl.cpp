@@ -10,10 +10,6 @@
 
 namespace {
 
-Integer ThumbHeight() {
-    return GetSystemMetrics(SM_CYVTHUMB);
-}
-
 // First step after the keyboard delay, then the keyboard speed, as a held key would repeat.
 Cardinal RepeatDelayMs() {
     Integer d = 1;
@@ -204,69 +200,6 @@ TVynSkinManager* TVynVirtualScroll::SkinManager() const {
 }
 
 // ---- geometry -----------------------------------------------------------------------------------
-
-Integer TVynScrollRange::Clamp(Integer Pos) const {
-    // MaxPos first: with a page larger than the range Min wins.
-    if (Pos > MaxPos()) Pos = MaxPos();
-    if (Pos < Min) Pos = Min;
-    return Pos;
-}
-
-Integer TVynScrollRange::SliderLength(Integer TrackLength) const {
-    Integer thumb = ThumbHeight();
-    Integer len;
-    if (PageSize == 0) {
-        len = thumb;
-    } else {
-        len = VynRound(double(TrackLength) * PageSize / double(Max - Min + 1));
-        len = std::max(len, 3 * thumb / 2);
-    }
-    return len >= TrackLength ? 0 : len;
-}
-
-Integer TVynScrollRange::SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const {
-    Integer range = Max - Min - PageSize + (PageSize != 0 ? 1 : 0);
-    if (Max - Min - PageSize < 0 || range < 1) return TrackStart;
-    if (Position > MaxPos()) return TrackStart + TrackLength - Length;
-    return TrackStart + VynRound(double(TrackLength - Length) * (Position - Min) / range);
-}
-
-Integer TVynScrollRange::PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength,
-                                         Integer Length) const {
-    Integer range = Max - Min - PageSize + (PageSize != 0 ? 1 : 0);
-    if (TrackLength == Length || range < 1) return Min;
-    double ratio = std::clamp(double(Coord - TrackStart) / double(TrackLength - Length), 0.0, 1.0);
-    return Clamp(VynRound(ratio * range) + Min);
-}
-
-std::optional<Integer> TVynScrollRange::KeyPosition(Word Key, Integer LargeChange) const {
-    Integer p;
-    switch (Key) {
-    case VK_PRIOR:
-        p = Position - (PageSize > 0 ? PageSize : LargeChange);
-        break;
-    case VK_NEXT:
-        p = Position + (PageSize > 0 ? PageSize : LargeChange);
-        break;
-    case VK_END:
-        p = Max;
-        break;
-    case VK_HOME:
-        p = Min;
-        break;
-    case VK_LEFT:
-    case VK_UP:
-        p = Position - LargeChange;
-        break;
-    case VK_RIGHT:
-    case VK_DOWN:
-        p = Position + LargeChange;
-        break;
-    default:
-        return std::nullopt;
-    }
-    return Clamp(p);
-}
 
 void TVynVirtualScroll::CalcLayout() {
     const bool v = Vertical();
