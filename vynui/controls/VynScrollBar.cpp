@@ -236,7 +236,7 @@ void TVynScrollBar::DrawTrack(TBitmap32* Dst, const TRect& Arect, Byte Alpha) {
     TVynSkinManager* sm = SkinManager();
     if (sm && sm->ValidSkinIndex(FSkinSet->Back())) {
         TVynSkinItem* back = sm->Skins()->Items(FSkinSet->Back());
-        DrawItemCell(Dst, back, !Enabled() && back->StateCount() == 2 ? 1 : 0, FBackRect, Alpha);
+        DrawItemCell(Dst, back, VynScrollBackCell(back->StateCount(), !Enabled()), FBackRect, Alpha);
         return;
     }
     if (Transparent()) return;

@@ -49,6 +49,10 @@ inline TRect VynBarRect(bool Vertical, Integer AlongStart, Integer AlongEnd, Int
 // The state cell of a skinned bar part: disabled (only a 4-cell picture has one), pressed, hovered,
 // else normal, each only when the picture holds that many cells.
 Integer VynScrollPartCell(Integer StateCount, bool Disabled, bool Over, bool Down);
+// The track's cell: the second of a 2-cell picture while disabled, else the first.
+inline Integer VynScrollBackCell(Integer StateCount, bool Disabled) {
+    return Disabled && StateCount == 2 ? 1 : 0;
+}
 
 // A held button or page area steps at once, again after the keyboard delay, then at the keyboard
 // repeat rate, as a held key would.

@@ -10,25 +10,6 @@
 
 namespace {
 
-// First step after the keyboard delay, then the keyboard speed, as a held key would repeat.
-Cardinal RepeatDelayMs() {
-    Integer d = 1;
-    SystemParametersInfo(SPI_GETKEYBOARDDELAY, 0, &d);
-    return Cardinal(d * 200 + 200);
-}
-
-Cardinal RepeatIntervalMs() {
-    Integer s = 31;
-    SystemParametersInfo(SPI_GETKEYBOARDSPEED, 0, &s);
-    return Cardinal(std::max(1, VynRound(1000.0 / ((s + 1) * 2.3))));
-}
-
-// A rectangle given along and across a bar.
-TRect BarRect(bool Vertical, Integer AlongStart, Integer AlongEnd, Integer AcrossStart, Integer AcrossEnd) {
-    return Vertical ? TRect{AcrossStart, AlongStart, AcrossEnd, AlongEnd}
-                    : TRect{AlongStart, AcrossStart, AlongEnd, AcrossEnd};
-}
-
 TPoint Middle(const TRect& R) {
     return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
 }
@@ -246,26 +227,26 @@ void TVynVirtualScroll::CalcLayout() {
         else
             ts += d;
     }
-    FBackRect = BarRect(v, ts, te, across0, across1);
+    FBackRect = VynBarRect(v, ts, te, across0, across1);
 
     // Buttons next to the track reach BtnOffset into it.
     FBtnLTRect = FBtnRBRect = FBtnFLLTRect = FBtnFLRBRect = TRect{};
     Integer stepEnd = te - o;
     if (s.ShowButton()) {
         if (s.Buttonjoin()) {
-            FBtnLTRect = BarRect(v, te - o, te - o + b, across0, across1);
-            FBtnRBRect = BarRect(v, te - o + b, te - o + 2 * b, across0, across1);
+            FBtnLTRect = VynBarRect(v, te - o, te - o + b, across0, across1);
+            FBtnRBRect = VynBarRect(v, te - o + b, te - o + 2 * b, across0, across1);
         } else {
             Integer s0 = start + (s.ShowFLButton() && !v ? 2 * fl : 0);
-            FBtnLTRect = BarRect(v, s0, s0 + b, across0, across1);
-            FBtnRBRect = BarRect(v, te - o, te - o + b, across0, across1);
+            FBtnLTRect = VynBarRect(v, s0, s0 + b, across0, across1);
+            FBtnRBRect = VynBarRect(v, te - o, te - o + b, across0, across1);
         }
         stepEnd = v ? FBtnRBRect.Bottom : FBtnRBRect.Right;
     }
     if (s.ShowFLButton()) {
         Integer f0 = v ? stepEnd : start;
-        FBtnFLLTRect = BarRect(v, f0, f0 + fl, across0, across1);
-        FBtnFLRBRect = BarRect(v, f0 + fl, f0 + 2 * fl, across0, across1);
+        FBtnFLLTRect = VynBarRect(v, f0, f0 + fl, across0, across1);
+        FBtnFLRBRect = VynBarRect(v, f0 + fl, f0 + 2 * fl, across0, across1);
     }
 
     const Integer L = te - ts;
@@ -277,9 +258,9 @@ void TVynVirtualScroll::CalcLayout() {
         a0 = across0 + (thick - itemThick) / 2;
         a1 = a0 + itemThick;
     }
-    FSliderRect = len > 0 ? BarRect(v, ss, ss + len, a0, a1) : TRect{};
-    FLTArea = BarRect(v, ts, std::max(ts, ss), across0, across1);
-    FRBArea = BarRect(v, std::min(te, ss + len), te, across0, across1);
+    FSliderRect = len > 0 ? VynBarRect(v, ss, ss + len, a0, a1) : TRect{};
+    FLTArea = VynBarRect(v, ts, std::max(ts, ss), across0, across1);
+    FRBArea = VynBarRect(v, std::min(te, ss + len), te, across0, across1);
 }
 
 // ---- input --------------------------------------------------------------------------------------
@@ -374,7 +355,7 @@ bool TVynVirtualScroll::MouseDown(TMouseButton Button, TShiftState Shift, Intege
         return true;
     }
     FRepeatWaiting = true;
-    FRepeatTimer->SetInterval(RepeatDelayMs());
+    FRepeatTimer->SetInterval(VynScrollRepeatDelayMs());
     FRepeatTimer->SetEnabled(true);
     return true;
 }
@@ -382,7 +363,7 @@ bool TVynVirtualScroll::MouseDown(TMouseButton Button, TShiftState Shift, Intege
 void TVynVirtualScroll::OnRepeatTimer(TObject*) {
     if (FRepeatWaiting) {
         FRepeatWaiting = false;
-        FRepeatTimer->SetInterval(RepeatIntervalMs());
+        FRepeatTimer->SetInterval(VynScrollRepeatIntervalMs());
     }
     try {
         RepeatStep();
@@ -465,11 +446,8 @@ bool TVynVirtualScroll::DoKeyDown(Word Key) {
 }
 
 bool TVynVirtualScroll::DoMouseWheel(Integer WheelDelta) {
-    Integer step = FLargeChange == 0 ? WheelDelta
-                                     : (WheelDelta > 0   ? FLargeChange
-                                        : WheelDelta < 0 ? -FLargeChange
-                                                         : 0);
-    Integer p = Clamp(FPosition - step);
+    // These bars turn by LargeChange a notch; the stand-alone bar by its SmallChange.
+    const Integer p = Range().WheelPosition(WheelDelta, FLargeChange);
     if (p == FPosition) return false;
     SetPosition(p);
     Report(p);
@@ -496,11 +474,7 @@ void TVynVirtualScroll::DrawSkin(TBitmap32* Dst, const TPoint& At, Byte Alpha) {
     const TVynScrollSetting& s = *FSetting;
     auto item = [&](TVynSkinOrder I) { return sm->ValidSkinIndex(I) ? sm->Skins()->Items(I) : nullptr; };
     auto cellOf = [&](TVynSkinItem* It, bool Over, bool Down) {
-        Integer n = It->StateCount();
-        if (disabled && n == 4) return 3;
-        if (Down && n > 2) return 2;
-        if (Over && n > 1) return 1;
-        return 0;
+        return VynScrollPartCell(It->StateCount(), disabled, Over, Down);
     };
     // Skin pictures carry their own alpha; the control's opacity goes through the master alpha.
     auto withAlpha = [&](TVynSkinItem* It, auto&& Paint) {
@@ -523,7 +497,7 @@ void TVynVirtualScroll::DrawSkin(TBitmap32* Dst, const TPoint& At, Byte Alpha) {
         });
     };
     if (TVynSkinItem* back = item(FSkinSet->Back()); back && !FTransparent)
-        cell(back, disabled && back->StateCount() == 2 ? 1 : 0, FBackRect);
+        cell(back, VynScrollBackCell(back->StateCount(), disabled), FBackRect);
     auto button = [&](TVynSkinOrder I, const TRect& R, bool Over, bool Down) {
         if (TVynSkinItem* it = item(I)) cell(it, cellOf(it, Over, Down), R);
     };
