@@ -602,12 +602,14 @@ void TVynVirtualScroll::DrawColors(TBitmap32* Dst, const TPoint& At, Byte Alpha)
     const Integer d = FOwner->GetValueByDPI(4), in1 = FOwner->GetValueByDPI(1),
                   in3 = FOwner->GetValueByDPI(3);
     const TPoint c = Middle(r);
+    // Width 0.5 draws through the pixel centres: each line one crisp row (or column), where a
+    // width of 1 on the pixel edge would smear it over two half-covered ones.
     for (Integer k = -1; k <= 1; ++k) {
         Integer in = k == 0 ? in1 : in3;
         if (v)
-            DrawHorzLine(Dst, r.Left + in, c.Y + k * d, 1, Alpha, grip, r.Right - in);
+            DrawHorzLine(Dst, r.Left + in, c.Y + k * d, 0.5, Alpha, grip, r.Right - in);
         else
-            DrawVertLine(Dst, c.X + k * d, r.Top + in, 1, Alpha, grip, r.Bottom - in);
+            DrawVertLine(Dst, c.X + k * d, r.Top + in, 0.5, Alpha, grip, r.Bottom - in);
     }
 }
 
