@@ -10,7 +10,6 @@
 #include "BenchSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
-#include "tests/platform/rtl/support/TempDir.h"
 #include "tests/vynui/controls/support/GifPictures.h"
 #include "vynui/controls/VynImage.h"
 #include "vynui/controls/VynLabel.h"
@@ -18,7 +17,10 @@
 #include "vynui/core/VynUIUtils.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -116,10 +118,30 @@ void BM_DrawTextTo(benchmark::State& State) {
 }
 BENCHMARK(BM_DrawTextTo);
 
+// A private folder for the benchmark's picture file, removed afterwards.
+class TTempDir {
+public:
+    TTempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tolvix-bench-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) FPath = tmpl;
+    }
+    ~TTempDir() {
+        std::error_code ec;
+        if (!FPath.empty()) std::filesystem::remove_all(FPath, ec);
+    }
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+    String Path(const String& Name) const { return FPath + "/" + Name; }
+
+private:
+    std::string FPath;
+};
+
 // 140 x 30, two frames of 100 ms each: 10 frames a second.
 String WriteLogoGif(const TTempDir& Dir) {
     const std::vector<uint8_t> bytes = TwoColourGif(140, 30, 10);
-    Dir.WriteBytes("logo.gif", std::string(bytes.begin(), bytes.end()));
+    std::ofstream(Dir.Path("logo.gif"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                               std::streamsize(bytes.size()));
     return Dir.Path("logo.gif");
 }
 
