@@ -25,6 +25,12 @@ void FirstGifFrame(TVynUIGifDecoder& Gif, TBitmap32& Dst) {
                 if (mask->Index(x, y) != 0) Dst.SetPixel(x, y, 0);
 }
 
+// What the SVG control rendered, into a picture that can be drawn again from its text.
+void TakeSvg(TVynPicture& P, const TVynSVG& Svg) {
+    P.Assign(*Svg.SvgBmp());
+    P.SetSvgSource(Svg.SourceXml());
+}
+
 } // namespace
 
 // ---- TVynImageSkinSet ---------------------------------------------------------------------------
@@ -48,18 +54,16 @@ void TVynImageSkinSet::Assign(TPersistent* Source) {
 // ---- TVynImage ----------------------------------------------------------------------------------
 
 TVynImage::TVynImage(TComponent* AOwner)
-    : TVynUIGraphicControl(AOwner), FPicture(std::make_unique<TBitmap32>()),
+    : TVynUIGraphicControl(AOwner), FPicture(std::make_unique<TVynPicture>()),
       FSkinSet(std::make_unique<TVynImageSkinSet>(this)) {
-    FPicture->SetCombineMode(cmMerge);
-    FPicture->SetDrawMode(dmBlend);
-    FPicture->OnChange = [this](TObject* Sender) { PictureChanged(Sender); };
+    FPicture->Bitmap()->OnChange = [this](TObject* Sender) { PictureChanged(Sender); };
     SetBounds(Left(), Top(), 100, 100);
     // A picture does not change under the mouse.
     SetMouseMoveChange(false);
 }
 
 TVynImage::~TVynImage() {
-    FPicture->OnChange = nullptr;
+    FPicture->Bitmap()->OnChange = nullptr;
     // The timer's ticks reach into us: it goes first.
     FAniTimer.reset();
 }
@@ -69,22 +73,31 @@ void TVynImage::PictureChanged(TObject*) {
     Perform(CM_CHANGED, 0, LPARAM(this));
 }
 
-void TVynImage::ReplacePicture(const std::function<void(TBitmap32&)>& Fill) {
+void TVynImage::ReplacePicture(const std::function<void(TVynPicture&)>& Fill) {
+    TBitmap32& bmp = *FPicture->Bitmap();
     {
-        TBitmapUpdateScope update(*FPicture);
+        TBitmapUpdateScope update(bmp);
         Fill(*FPicture);
-        FPicture->SetCombineMode(cmMerge);
-        FPicture->SetDrawMode(dmBlend);
-        FPicture->SetMasterAlpha(255);
+        FPicture->SetFrameCount(std::max(FPicture->FrameCount(), 1));
+        bmp.SetCombineMode(cmMerge);
+        bmp.SetDrawMode(dmBlend);
+        bmp.SetMasterAlpha(255);
     }
     // One new picture is one change, however many steps made it.
-    FPicture->Changed();
+    bmp.Changed();
 }
 
-void TVynImage::SetPicture(const TBitmap32& Value, Integer AFrameCount, const String& ASvgSource) {
+void TVynImage::SetPicture(const TVynPicture& Value) {
     if (&Value == FPicture.get()) return;
-    ReplacePicture([&](TBitmap32& P) { P.Assign(Value); });
-    PictureLoaded(AFrameCount, {}, ASvgSource);
+    ReplacePicture([&](TVynPicture& P) { P.Assign(Value); });
+    PictureLoaded({});
+    UpdateControlCanvas();
+}
+
+void TVynImage::SetPicture(const TBitmap32& Value) {
+    if (&Value == FPicture->Bitmap()) return;
+    ReplacePicture([&](TVynPicture& P) { P.Assign(Value); });
+    PictureLoaded({});
     UpdateControlCanvas();
 }
 
@@ -115,7 +128,8 @@ void TVynImage::SetGifAnimated(bool Value) {
 
 void TVynImage::SetAutoFit(bool Value) {
     TVynUIGraphicControl::SetAutoFit(Value);
-    if (IsDesigning() && !FPicture->Empty()) SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
+    const TBitmap32& bmp = *FPicture->Bitmap();
+    if (IsDesigning() && !bmp.Empty()) SetBounds(Left(), Top(), bmp.Width(), bmp.Height());
 }
 
 void TVynImage::Loaded() {
@@ -125,20 +139,18 @@ void TVynImage::Loaded() {
     UpdateAnimation();
 }
 
-void TVynImage::PictureLoaded(Integer AFrameCount, std::vector<Integer> Delays, const String& Svg) {
-    // Cells, delays and SVG text describe one picture: a new one brings its own or none.
-    FFrameCount = std::max(AFrameCount, 1);
+void TVynImage::PictureLoaded(std::vector<Integer> Delays) {
     FArrInt = std::move(Delays);
-    FPictureSvg = Svg;
     FCurFrameIndex = 0;
     FitToPicture();
     UpdateAnimation();
 }
 
 void TVynImage::FitToPicture() {
-    if (!AutoFit() || FPicture->Empty()) return;
-    const Integer cells = FFrameCount >= 2 ? FFrameCount : 1;
-    SetBounds(Left(), Top(), FPicture->Width() / cells, FPicture->Height());
+    const TBitmap32& bmp = *FPicture->Bitmap();
+    if (!AutoFit() || bmp.Empty()) return;
+    const Integer cells = FrameCount() >= 2 ? FrameCount() : 1;
+    SetBounds(Left(), Top(), bmp.Width() / cells, bmp.Height());
 }
 
 void TVynImage::LoadGraphicFile() {
@@ -148,15 +160,22 @@ void TVynImage::LoadGraphicFile() {
         if (ext == ".png") {
             TPortableNetworkGraphic32 png;
             png.LoadFromFile(FGrapicFile);
-            ReplacePicture([&](TBitmap32& P) { png.DrawToBitmap32(P); });
-            PictureLoaded(1, {}, String());
+            // A new picture: one cell, no SVG text.
+            ReplacePicture([&](TVynPicture& P) {
+                png.DrawToBitmap32(*P.Bitmap());
+                P.SetFrameCount(1);
+                P.SetSvgSource(String());
+            });
+            PictureLoaded({});
         } else if (ext == ".gif") {
             LoadGifFile(FGrapicFile);
         } else if (ext == ".svg") {
             TVynSVG svg(nullptr);
             svg.LoadFromFile(FGrapicFile);
             if (!svg.IsValid()) return;
-            SetPicture(*svg.SvgBmp(), 1, svg.SourceXml());
+            TVynPicture pic;
+            TakeSvg(pic, svg);
+            SetPicture(pic);
         }
     } catch (const std::exception&) {
         // An unreadable file (or one too large to hold) leaves the picture as it was.
@@ -183,14 +202,16 @@ bool TVynImage::LoadGifFile(const String& FileName) {
     // Pure black is the see-through colour of these pictures.
     SetRectAlpha(&strip, strip.BoundsRect(), 255);
     BlackToTransparent(&strip);
-    ReplacePicture([&](TBitmap32& P) { P.Assign(strip); });
-    PictureLoaded(n, std::move(delays), String());
+    ReplacePicture([&](TVynPicture& P) {
+        P.Assign(strip);
+        P.SetFrameCount(n);
+    });
+    PictureLoaded(std::move(delays));
     return true;
 }
 
 void TVynImage::LoadFromStream(TStream& Stream, TVynUIImageType ImgFormat) {
-    TBitmap32 pic;
-    String svgText;
+    TVynPicture pic;
     switch (ImgFormat) {
     case VynItUnknown:
         return;
@@ -199,35 +220,34 @@ void TVynImage::LoadFromStream(TStream& Stream, TVynUIImageType ImgFormat) {
     case VynItJPG:
         throw EInvalidGraphic("JPEG pictures cannot be read here");
     case VynItBMP:
-        pic.LoadFromStream(Stream);
+        pic.Bitmap()->LoadFromStream(Stream);
         break;
     case VynItGIF: {
         std::unique_ptr<TVynUIGifDecoder> gif = TVynUIGifDecoder::CreateFromStream(Stream);
         if (!gif) throw EInvalidGraphic("The stream holds no readable GIF picture");
-        FirstGifFrame(*gif, pic);
+        FirstGifFrame(*gif, *pic.Bitmap());
         break;
     }
     case VynItPNG: {
         TPortableNetworkGraphic32 png;
         png.LoadFromStream(Stream);
-        png.DrawToBitmap32(pic);
+        png.DrawToBitmap32(*pic.Bitmap());
         break;
     }
     case VynItSVG: {
         TVynSVG svg(nullptr);
         svg.LoadFromStream(&Stream);
         if (!svg.IsValid()) throw EInvalidGraphic("The stream holds no readable SVG picture");
-        pic.Assign(*svg.SvgBmp());
-        svgText = svg.SourceXml();
+        TakeSvg(pic, svg);
         break;
     }
     }
-    SetPicture(pic, 1, svgText);
+    SetPicture(pic);
 }
 
 void TVynImage::UpdateAnimation() {
     if (!HaveLoaded()) return;
-    if (!FGifAnimated || FFrameCount <= 1) {
+    if (!FGifAnimated || FrameCount() <= 1) {
         if (FAniTimer) FAniTimer->SetEnabled(false);
     } else {
         if (!FAniTimer) {
@@ -245,7 +265,7 @@ void TVynImage::AniTimerTick(TObject*) {
     // Each cell stays for its own delay; pictures without delays use AniDelay for all.
     const bool own = FCurFrameIndex >= 0 && size_t(FCurFrameIndex) < FArrInt.size();
     FAniTimer->SetInterval(Cardinal(std::max(own ? FArrInt[size_t(FCurFrameIndex)] : FAniDelay, 0)));
-    FCurFrameIndex = FCurFrameIndex + 1 >= FFrameCount ? 0 : FCurFrameIndex + 1;
+    FCurFrameIndex = FCurFrameIndex + 1 >= FrameCount() ? 0 : FCurFrameIndex + 1;
     UpdateControlCanvas();
 }
 
@@ -285,26 +305,28 @@ void TVynImage::DrawSkinItem(TBitmap32* DstBmp, const TRect& Arect, Byte AlphaVa
 }
 
 void TVynImage::DrawPicture(TBitmap32* DstBmp, const TRect& Arect, Byte AlphaValue) {
-    if (FPicture->Empty()) return;
-    const Integer cells = FFrameCount > 1 ? FFrameCount : 1;
-    const Integer cw = FPicture->Width() / cells, ch = FPicture->Height();
+    TBitmap32& pic = *FPicture->Bitmap();
+    if (pic.Empty()) return;
+    const Integer frames = FrameCount();
+    const Integer cells = frames > 1 ? frames : 1;
+    const Integer cw = pic.Width() / cells, ch = pic.Height();
     TRect src(0, 0, cw, ch);
-    if (FFrameCount > 1 && FAniTimer && FAniTimer->Enabled())
+    if (frames > 1 && FAniTimer && FAniTimer->Enabled())
         src = TRect(FCurFrameIndex * cw, 0, (FCurFrameIndex + 1) * cw, ch);
     const Integer sw = DPIScaleSetting(cw, Dfactor()), sh = DPIScaleSetting(ch, Dfactor());
     TRect dst = Arect;
     if (FStretch || AutoFit()) {
-        if (!FPictureSvg.empty()) {
+        if (!FPicture->SvgSource().empty()) {
             // Drawn again from the source: sharp at any size, as a resampled bitmap is not.
             TVynSVG svg(nullptr);
-            svg.LoadFromXml(FPictureSvg);
+            svg.LoadFromXml(FPicture->SvgSource());
             svg.SvgBmp()->SetMasterAlpha(AlphaValue);
             svg.DrawTo(DstBmp, Arect);
             return;
         }
-        if (FPicture->ResamplerClassName() != ResamplerList()[1]) {
-            TBitmapUpdateScope quiet(*FPicture);
-            FPicture->SetResamplerClassName(ResamplerList()[1]);
+        if (pic.ResamplerClassName() != ResamplerList()[1]) {
+            TBitmapUpdateScope quiet(pic);
+            pic.SetResamplerClassName(ResamplerList()[1]);
         }
     } else if (FCenter) {
         dst = Bounds(Arect.Left + (Width() - sw) / 2, Arect.Top + (Height() - sh) / 2, sw, sh);
@@ -319,6 +341,6 @@ void TVynImage::DrawPicture(TBitmap32* DstBmp, const TRect& Arect, Byte AlphaVal
             dst.Bottom = Arect.Bottom;
         }
     }
-    TMasterAlphaScope alpha(*FPicture, AlphaValue);
-    FPicture->DrawTo(*DstBmp, dst, src);
+    TMasterAlphaScope alpha(pic, AlphaValue);
+    pic.DrawTo(*DstBmp, dst, src);
 }

@@ -5,6 +5,7 @@
 // a strip of cells, one per frame, that a timer steps through with the file's delays.
 
 #include "vynui/core/VynUICore.h"
+#include "vynui/skin/VynPicture.h"
 
 #include <functional>
 #include <memory>
@@ -35,12 +36,13 @@ public:
     ~TVynImage() override;
 
     TVynImageSkinSet* SkinSet() const { return FSkinSet.get(); }
-    TBitmap32* Picture() const { return FPicture.get(); }
-    // Copies Value: a strip of AFrameCount cells side by side, rendered from ASvgSource when that is
-    // not empty (a stretched picture is then drawn again from it).
-    void SetPicture(const TBitmap32& Value, Integer AFrameCount = 1, const String& ASvgSource = String());
-    // The SVG text the picture was rendered from; empty for other pictures.
-    const String& PictureSvg() const { return FPictureSvg; }
+    // The own picture: its pixels, the cells of its strip and, for an SVG picture, the text it was
+    // rendered from (a stretched SVG picture is drawn again from that text).
+    TVynPicture* Picture() const { return FPicture.get(); }
+    // Copies Value whole: pixels, cells and SVG text.
+    void SetPicture(const TVynPicture& Value);
+    // Plain pixels: one cell, no SVG text.
+    void SetPicture(const TBitmap32& Value);
     // ".png", ".gif" or ".svg"; a missing, unknown or unreadable file leaves the picture as it was.
     const String& GraphicFile() const { return FGrapicFile; }
     void SetGraphicFile(const String& Value);
@@ -50,8 +52,9 @@ public:
     void SetCenter(bool Value);
     bool GifAnimated() const { return FGifAnimated; }
     void SetGifAnimated(bool Value);
-    Integer FrameCount() const { return FFrameCount; }
-    void SetFrameCount(Integer Value) { FFrameCount = Value; }
+    // The cells of the picture's strip.
+    Integer FrameCount() const { return FPicture->FrameCount(); }
+    void SetFrameCount(Integer Value) { FPicture->SetFrameCount(Value); }
     // Milliseconds per cell when the picture brought no delays of its own.
     Integer AniDelay() const { return FAniDelay; }
     void SetAniDelay(Integer Value) { FAniDelay = Value; }
@@ -76,12 +79,13 @@ protected:
 
 private:
     friend class TVynImageSkinSet;
-    // Fill writes the new picture; the change handler hears of it once.
-    void ReplacePicture(const std::function<void(TBitmap32&)>& Fill);
+    // Fill writes the new picture (pixels, cells, SVG text); the change handler hears of it once.
+    void ReplacePicture(const std::function<void(TVynPicture&)>& Fill);
     void LoadGraphicFile();
     bool LoadGifFile(const String& FileName);
-    // The new picture is in place: cells, delays and SVG text as given, the control fitted.
-    void PictureLoaded(Integer AFrameCount, std::vector<Integer> Delays, const String& Svg);
+    // The new picture is in place: its delays as given (a picture brings its own or none), the
+    // animation back to the first cell, the control fitted.
+    void PictureLoaded(std::vector<Integer> Delays);
     void FitToPicture();
     void UpdateAnimation();
     void AniTimerTick(TObject* Sender);
@@ -89,16 +93,14 @@ private:
     void DrawSkinItem(TBitmap32* DstBmp, const TRect& Arect, Byte AlphaValue);
     void DrawPicture(TBitmap32* DstBmp, const TRect& Arect, Byte AlphaValue);
 
-    std::unique_ptr<TBitmap32> FPicture;
+    std::unique_ptr<TVynPicture> FPicture;
     bool FCenter = false;
     String FGrapicFile;
     std::unique_ptr<TVynImageSkinSet> FSkinSet;
     bool FStretch = false;
     Integer FCurFrameIndex = 0;
     std::unique_ptr<TVynTimer> FAniTimer;
-    Integer FFrameCount = 1;
     Integer FAniDelay = 300;
     std::vector<Integer> FArrInt;
     bool FGifAnimated = false;
-    String FPictureSvg;
 };

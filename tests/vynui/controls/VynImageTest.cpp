@@ -79,7 +79,7 @@ protected:
 
 TEST_F(ImageTest, AValidSkinItemWinsAndIsPlacedByTheMode) {
     Img->SetGraphicFile(Png("blue.png", 40, 20, Blue32));
-    ASSERT_FALSE(Img->Picture()->Empty());
+    ASSERT_FALSE(Img->Picture()->Bitmap()->Empty());
     Img->SkinSet()->SetGraph(AddSolidItem(*Skins, 20, 10, Red32));
     struct Case {
         const char* Name;
@@ -113,7 +113,7 @@ TEST_F(ImageTest, AValidSkinItemWinsAndIsPlacedByTheMode) {
 TEST_F(ImageTest, AGifBecomesAStripOfItsFramesWithTheirDelaysAndBlackSeeThrough) {
     Img->SetAutoFit(true);
     Img->SetGraphicFile(TwoFrameGif());
-    TBitmap32* pic = Img->Picture();
+    TBitmap32* pic = Img->Picture()->Bitmap();
     ASSERT_EQ(pic->Width(), 8);
     ASSERT_EQ(pic->Height(), 2);
     EXPECT_EQ(Img->FrameCount(), 2);
@@ -187,7 +187,7 @@ TEST_F(ImageTest, FilesThatCannotBeShownLeaveThePictureAsItWas) {
     Img->SetGraphicFile(Png("blue.png", 4, 4, Blue32));
     const int changes = Changes;
     auto same = [&] {
-        TBitmap32* p = Img->Picture();
+        TBitmap32* p = Img->Picture()->Bitmap();
         return p->Width() == 4 && p->Height() == 4 && p->Pixel(3, 3) == Blue32 && Changes == changes;
     };
     const char* garbage = "not a picture at all";
@@ -209,8 +209,8 @@ TEST_F(ImageTest, FilesThatCannotBeShownLeaveThePictureAsItWas) {
 TEST_F(ImageTest, AStretchedSvgIsDrawnAgainFromItsSourceAndABitmapIsResampledLinearly) {
     WriteTestFile(Dir / "line.svg", DiagonalSvg);
     Img->SetGraphicFile(Dir / "line.svg");
-    ASSERT_EQ(Img->Picture()->Width(), 10);
-    EXPECT_EQ(Img->PictureSvg(), DiagonalSvg);
+    ASSERT_EQ(Img->Picture()->Bitmap()->Width(), 10);
+    EXPECT_EQ(Img->Picture()->SvgSource(), DiagonalSvg);
     Img->SetStretch(true);
     Img->SetBounds(0, 0, 100, 60);
     auto drawn = Paint();
@@ -225,8 +225,8 @@ TEST_F(ImageTest, AStretchedSvgIsDrawnAgainFromItsSourceAndABitmapIsResampledLin
     // A resample of the 10 x 10 picture would look different.
     TBitmap32 resampled(100, 60);
     resampled.Clear(White32);
-    Img->Picture()->SetResamplerClassName("TLinearResampler");
-    Img->Picture()->DrawTo(resampled, resampled.BoundsRect());
+    Img->Picture()->Bitmap()->SetResamplerClassName("TLinearResampler");
+    Img->Picture()->Bitmap()->DrawTo(resampled, resampled.BoundsRect());
     EXPECT_FALSE(std::equal(drawn->Bits(), drawn->Bits() + 6000, resampled.Bits()));
 
     // A bitmap picture: red | blue stretched, blended between the two.
@@ -234,24 +234,57 @@ TEST_F(ImageTest, AStretchedSvgIsDrawnAgainFromItsSourceAndABitmapIsResampledLin
     two.SetPixel(0, 0, Red32);
     two.SetPixel(1, 0, Blue32);
     Img->SetPicture(two);
-    EXPECT_TRUE(Img->PictureSvg().empty());
+    EXPECT_TRUE(Img->Picture()->SvgSource().empty());
     const TColor32 mid = Paint()->Pixel(50, 30);
     EXPECT_GT(RedComponent(mid), 0);
     EXPECT_GT(BlueComponent(mid), 0);
 }
 
+TEST_F(ImageTest, AnAssignedPictureBringsItsCellsAndItsSvgText) {
+    // Red pixels that claim to come from the diagonal: stretched, the text is drawn, not the pixels.
+    TVynPicture svgPic;
+    svgPic.Bitmap()->SetSize(10, 10);
+    svgPic.Bitmap()->Clear(Red32);
+    svgPic.SetSvgSource(DiagonalSvg);
+    Img->SetPicture(svgPic);
+    EXPECT_EQ(Img->Picture()->SvgSource(), DiagonalSvg);
+    Img->SetStretch(true);
+    Img->SetBounds(0, 0, 100, 60);
+    TBitmap32 direct(100, 60);
+    direct.Clear(White32);
+    TVynSVG svg(nullptr);
+    svg.LoadFromXml(DiagonalSvg);
+    svg.DrawTo(&direct, direct.BoundsRect());
+    auto drawn = Paint();
+    EXPECT_TRUE(std::equal(drawn->Bits(), drawn->Bits() + 6000, direct.Bits()));
+
+    TVynPicture strip;
+    strip.Bitmap()->SetSize(8, 2);
+    strip.SetFrameCount(2);
+    Img->SetPicture(strip);
+    EXPECT_EQ(Img->FrameCount(), 2);
+    EXPECT_TRUE(Img->Picture()->SvgSource().empty());
+    // Plain pixels are one cell.
+    Img->SetPicture(*svgPic.Bitmap());
+    EXPECT_EQ(Img->FrameCount(), 1);
+    EXPECT_TRUE(Img->Picture()->SvgSource().empty());
+    EXPECT_EQ(Paint()->Pixel(50, 30), Red32);
+}
+
 TEST_F(ImageTest, PaintingIsNoChangeOfThePicture) {
-    TBitmap32 strip(8, 2);
-    strip.Clear(Green32);
+    TVynPicture strip;
+    strip.Bitmap()->SetSize(8, 2);
+    strip.Bitmap()->Clear(Green32);
+    strip.SetFrameCount(2);
     Img->SetAutoFit(true);
-    Img->SetPicture(strip, 2);
+    Img->SetPicture(strip);
     EXPECT_EQ(Changes, 1);
     EXPECT_EQ(Img->Width(), 4);
     Paint(128);
     Img->SetStretch(true);
     Paint(128);
     EXPECT_EQ(Changes, 1);
-    EXPECT_EQ(Img->Picture()->MasterAlpha(), 255);
+    EXPECT_EQ(Img->Picture()->Bitmap()->MasterAlpha(), 255);
     // The paint alpha shows.
     EXPECT_EQ(Paint(128)->Pixel(1, 1), 0xFF7FFF7Fu);
 }
@@ -267,37 +300,37 @@ TEST_F(ImageTest, StreamsAreReadInTheirFormatAndAMismatchFailsClearly) {
         return s;
     };
     Img->LoadFromStream(*stream(png), VynItPNG);
-    EXPECT_EQ(Img->Picture()->Width(), 3);
-    EXPECT_EQ(Img->Picture()->Pixel(2, 1), Red32);
+    EXPECT_EQ(Img->Picture()->Bitmap()->Width(), 3);
+    EXPECT_EQ(Img->Picture()->Bitmap()->Pixel(2, 1), Red32);
 
     // The bytes are not what the format says: a clear error, the picture kept.
     for (TVynUIImageType t : {VynItGIF, VynItBMP, VynItSVG, VynItICON, VynItJPG}) {
         SCOPED_TRACE(int(t));
         EXPECT_THROW(Img->LoadFromStream(*stream(png), t), Exception);
-        EXPECT_EQ(Img->Picture()->Pixel(2, 1), Red32);
+        EXPECT_EQ(Img->Picture()->Bitmap()->Pixel(2, 1), Red32);
     }
     Img->LoadFromStream(*stream(png), VynItUnknown);
-    EXPECT_EQ(Img->Picture()->Width(), 3);
+    EXPECT_EQ(Img->Picture()->Bitmap()->Width(), 3);
 
     // A GIF stream gives its first frame, transparent where the frame is.
     TGifTestFrame f = GifFrame({3, 3, 0, 3, 3, 3, 3, 3}, 0);
     f.TransparentIndex = 0;
     Img->LoadFromStream(*stream(GifOf({f, GifFrame({1, 1, 1, 1, 1, 1, 1, 1}, 0)})), VynItGIF);
-    EXPECT_EQ(Img->Picture()->Width(), 4);
+    EXPECT_EQ(Img->Picture()->Bitmap()->Width(), 4);
     EXPECT_EQ(Img->FrameCount(), 1);
-    EXPECT_EQ(Img->Picture()->Pixel(0, 0), Blue32);
-    EXPECT_EQ(AlphaComponent(Img->Picture()->Pixel(2, 0)), 0);
+    EXPECT_EQ(Img->Picture()->Bitmap()->Pixel(0, 0), Blue32);
+    EXPECT_EQ(AlphaComponent(Img->Picture()->Bitmap()->Pixel(2, 0)), 0);
 
     TMemoryStream bmp;
     red.SaveToStream(bmp);
     bmp.SetPosition(0);
     Img->LoadFromStream(bmp, VynItBMP);
-    EXPECT_EQ(Img->Picture()->Width(), 3);
+    EXPECT_EQ(Img->Picture()->Bitmap()->Width(), 3);
 
     const std::vector<Byte> svgBytes(DiagonalSvg.begin(), DiagonalSvg.end());
     Img->LoadFromStream(*stream(svgBytes), VynItSVG);
-    EXPECT_EQ(Img->Picture()->Width(), 10);
-    EXPECT_EQ(Img->PictureSvg(), DiagonalSvg);
+    EXPECT_EQ(Img->Picture()->Bitmap()->Width(), 10);
+    EXPECT_EQ(Img->Picture()->SvgSource(), DiagonalSvg);
 }
 
 TEST_F(ImageTest, ComposedByTheFrameTheColourFillsOnlyUnderAPictureAtItsOwnSize) {
