@@ -8,13 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Wrap as an edit control does: a word longer than the line is broken inside.
-constexpr Cardinal EditControlWrap = 0x00002000;
-
-} // namespace
-
 // ---- TVynLabelSkinSet ---------------------------------------------------------------------------
 
 TVynLabelSkinSet::TVynLabelSkinSet(TVynLabel* AOwner) : TVynBaseSkinSet(AOwner), FLabel(AOwner) {}
@@ -255,7 +248,7 @@ void TVynLabel::DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte Alph
         if (truncated && FWordBreak) {
             // Measured at the width it will be drawn at, so a caption said to fit is never cut.
             TRect wr(tl, Arect.Top, tr, Arect.Bottom);
-            DstBmp->Canvas().DrawText(wr, DT_WORDBREAK | DT_CALCRECT | EditControlWrap | prefix, caption);
+            DstBmp->Canvas().DrawText(wr, DT_WORDBREAK | DT_CALCRECT | DT_EDITCONTROL | prefix, caption);
             th = wr.Height();
             if (th < hc) truncated = false;
         }
@@ -268,7 +261,7 @@ void TVynLabel::DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte Alph
         FCaptionRect = textR;
         OffsetRect(FCaptionRect, -Arect.Left, -Arect.Top);
 
-        const Cardinal flags = DT_END_ELLIPSIS | (FWordBreak ? DT_WORDBREAK | EditControlWrap : 0) | prefix;
+        const Cardinal flags = DT_END_ELLIPSIS | (FWordBreak ? DT_WORDBREAK | DT_EDITCONTROL : 0) | prefix;
         if (FTxtEffect) {
             if (!FTxtBmp) FTxtBmp = FTxtEffect->GetEffectBmp(&font, caption);
             if (FTxtBmp) {

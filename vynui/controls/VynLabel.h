@@ -10,10 +10,6 @@
 class TVynLabel;
 class TVynUITextEffect;
 
-// The framework's caption placements.
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TVerticalAlignment { taAlignTop, taAlignBottom, taVerticalCenter };
-
 class TVynLabelSkinSet : public TVynBaseSkinSet {
 public:
     explicit TVynLabelSkinSet(TVynLabel* AOwner);
