@@ -1,3 +1,4 @@
+#include "support/VynScrollSettingChanges.h"
 #include "support/VynScrollTestSupport.h"
 
 #include "vynui/core/VynUIUtils.h"
@@ -779,6 +780,30 @@ TEST_F(ScrollTest, TrackAndGripItemsTakeTheirCellsByState) {
     EXPECT_EQ(cellOf(10, 100, 10), 1); // two cells: the disabled one
     VynSkinPieceHook = nullptr;
     Frame->SetSkinManager(nullptr);
+}
+
+// Counts the repaint requests of a scrolling control.
+class TCountingScrollControl : public TTestScrollControl {
+public:
+    using TTestScrollControl::TTestScrollControl;
+    int Repaints = 0;
+    void UpdateControlCanvas() override {
+        ++Repaints;
+        TTestScrollControl::UpdateControlCanvas();
+    }
+};
+
+TEST_F(ScrollTest, ABarsSkinSetAndSettingRepaintTheControlOnAChangeOnly) {
+    auto* c = new TCountingScrollControl(Form);
+    for (const TScrollSettingChange& k : ScrollSettingChanges())
+        for (TVynVirtualScroll* bar : {c->VertScrollBar(), c->HorzScrollBar()}) {
+            SCOPED_TRACE(k.Name);
+            c->Repaints = 0;
+            k.Apply(*bar->SkinSet(), *bar->Setting());
+            EXPECT_EQ(c->Repaints, 1);
+            k.Apply(*bar->SkinSet(), *bar->Setting()); // the same value again
+            EXPECT_EQ(c->Repaints, 1);
+        }
 }
 
 TEST_F(ScrollTest, LoadingSizesTheBarsToThePages) {
