@@ -7,6 +7,7 @@
 // the call queue, not spinning). Processor time comes from /proc/self/stat (utime + stime, clock
 // ticks) and, more finely, from the process CPU clock.
 
+#include "BenchSupport.h"
 #include "vynui/form/VynAnimate.h"
 
 #include <benchmark/benchmark.h>
@@ -37,12 +38,6 @@ double ProcStatCpuMs() {
     // Fields 3..13 come before utime (14) and stime (15).
     std::sscanf(P + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &UTime, &STime);
     return (UTime + STime) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-double ProcessCpuMs() {
-    timespec T{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
-    return T.tv_sec * 1000.0 + T.tv_nsec / 1e6;
 }
 
 int ProcessThreadCount() {
