@@ -12,7 +12,7 @@ run_pkgs=(
 )
 test_pkgs=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick libpixman-1-dev libgif-dev
+  xvfb xauth xdotool imagemagick libpixman-1-dev libgif-dev openbox
   clang libclang-rt-14-dev
 )
 
