@@ -12,9 +12,11 @@ run_pkgs=(
 )
 test_pkgs=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick libpixman-1-dev libgif-dev openbox
+  xvfb xauth xdotool imagemagick libpixman-1-dev libgif-dev
   clang libclang-rt-14-dev
 )
+# The window manager the display tests of drawn frames run under.
+test_pkgs+=(openbox)
 
 want=("${run_pkgs[@]}")
 [ "${1:-run}" = "test" ] && want+=("${test_pkgs[@]}")
