@@ -117,7 +117,7 @@ bool TVynStdCaptionBar::DoDoubleClickMsg(TPoint Pt) {
 }
 
 void TVynStdCaptionBar::DoMouseLeave() {
-    FPressed = nullptr;
+    // A child the button went down on keeps it: a release back on it still clicks.
     for (TControl* c : VisibleChildren())
         if (Hovered(c)) {
             SetHover(c, false);

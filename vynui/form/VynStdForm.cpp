@@ -417,6 +417,8 @@ void TVynStdForm::SetCaptionBar(TVynStdCaptionBar* Value) {
     if (FCaptionBar) FCaptionBar->RemoveFreeNotification(this);
     FCaptionBar = Value;
     if (Value) Value->FreeNotification(this);
+    // The bar shows in the caption only, never in the client area.
+    if (Value && !IsDesigning()) Value->SetVisible(false);
     UpdateFormCaption();
 }
 
