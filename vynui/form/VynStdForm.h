@@ -6,6 +6,8 @@
 // caption bar (logo, title, caption buttons), the border and the background itself, hit-tests the
 // frame with 5-pixel grips and shows the caption hints.
 //
+// The pictures are drawn in VynStdFormPaint.cpp, everything else in VynStdForm.cpp.
+//
 // Build the form between BeginLoading and EndLoading: the frame starts in Loaded (the DPI factor,
 // the takeover when Active, the binding of the controls). The popup messages the frame posts to
 // the popup open on the form are VYN_CLOSEPOPUP1, VYN_CLOSEPOPUP2, VYN_CLOSEPOPUPMOUSE and
@@ -212,7 +214,6 @@ public:
     TRect GetRectByDPI(const TRect& R) override;
     void SetSizeAble(bool Value) override;
     void SetSkinManager(TVynSkinManager* Value) override;
-    void SetColorManaer(TVynColorManager* Value) override;
     bool GetIsMinimized() override;
     void DoCaptionChange() override;
     void InitFrame(TVynUIBaseFrameControl* AForm) override;

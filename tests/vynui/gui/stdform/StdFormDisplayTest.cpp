@@ -302,6 +302,21 @@ TEST_F(StdFormDisplayTest, MaximiseFillsTheScreenAndShowsRestore) {
     EXPECT_FALSE(IsZoomed(Form->Handle()));
 }
 
+TEST_F(StdFormDisplayTest, FullScreenCoversTheScreenAndGivesTheBoundsBack) {
+    const TRect before = OnScreen();
+    Std->SetFullScreen(true);
+    Settle(800);
+    TMonitorInfo mi;
+    GetMonitorInfo(MonitorFromWindow(Form->Handle()), mi);
+    EXPECT_EQ(OnScreen(), mi.rcMonitor);
+    EXPECT_EQ(ScreenAt({mi.rcMonitor.Right - 3, mi.rcMonitor.Bottom - 3}), 0xFFFFFFu);
+    Std->SetFullScreen(false);
+    Settle(800);
+    EXPECT_EQ(OnScreen(), before);
+    EXPECT_EQ(ScreenAt({before.Left - 5, before.Top - 5}), 0x000000u);
+    EXPECT_EQ(ScreenAt({before.Left + 5, before.Top + 5}), 0xFFFFFFu);
+}
+
 TEST_F(StdFormDisplayTest, TheCloseButtonClosesTheWindow) {
     const TRect w = OnScreen();
     XdotoolLive("mousemove " + At(Centre(VynBtnCodeClose)) + " sleep 0.2 click 1");
