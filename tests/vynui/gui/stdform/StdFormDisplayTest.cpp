@@ -22,8 +22,9 @@ extern char** environ;
 
 namespace {
 
-// Whether a window manager owns the screen (the WM_S0 selection), asked through the X library
-// SDL loads anyway.
+// Whether a window manager runs and is ready: it owns the screen (the WM_S0 selection) and has
+// announced itself on the root window (_NET_SUPPORTING_WM_CHECK, set once it manages windows).
+// Asked through the X library SDL loads anyway.
 bool WindowManagerRunning() {
     void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return false;
@@ -31,10 +32,22 @@ bool WindowManagerRunning() {
     auto close = reinterpret_cast<int (*)(void*)>(dlsym(lib, "XCloseDisplay"));
     auto atom = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(lib, "XInternAtom"));
     auto owner = reinterpret_cast<unsigned long (*)(void*, unsigned long)>(dlsym(lib, "XGetSelectionOwner"));
+    auto root = reinterpret_cast<unsigned long (*)(void*)>(dlsym(lib, "XDefaultRootWindow"));
+    auto property = reinterpret_cast<int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
+                                             unsigned long*, int*, unsigned long*, unsigned long*,
+                                             unsigned char**)>(dlsym(lib, "XGetWindowProperty"));
+    auto xfree = reinterpret_cast<int (*)(void*)>(dlsym(lib, "XFree"));
     bool running = false;
-    if (open && close && atom && owner)
+    if (open && close && atom && owner && root && property && xfree)
         if (void* d = open(nullptr)) {
-            running = owner(d, atom(d, "WM_S0", 0)) != 0;
+            unsigned long type = 0, items = 0, after = 0;
+            int format = 0;
+            unsigned char* data = nullptr;
+            running = owner(d, atom(d, "WM_S0", 0)) != 0 &&
+                      property(d, root(d), atom(d, "_NET_SUPPORTING_WM_CHECK", 0), 0, 1, 0, 0 /* AnyPropertyType */,
+                               &type, &format, &items, &after, &data) == 0 &&
+                      items == 1;
+            if (data) xfree(data);
             close(d);
         }
     return running;
@@ -42,23 +55,35 @@ bool WindowManagerRunning() {
 
 pid_t GOpenbox = 0;
 
+void StopWindowManager() {
+    if (!GOpenbox) return;
+    kill(GOpenbox, SIGTERM);
+    for (int i = 0; i < 60 && waitpid(GOpenbox, nullptr, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waitpid(GOpenbox, nullptr, WNOHANG) == 0) {
+        kill(GOpenbox, SIGKILL);
+        waitpid(GOpenbox, nullptr, 0);
+    }
+    GOpenbox = 0;
+}
+
 void StartWindowManager() {
-    // A window manager that has just gone may still hold the display for a moment: try again.
+    // A window manager that has just gone may still hold the display for a moment, and one that
+    // dies while it starts would leave our windows unmapped for good: try again until one runs.
     for (int attempt = 0; attempt < 3 && !WindowManagerRunning(); ++attempt) {
-        if (GOpenbox) {
-            kill(GOpenbox, SIGTERM);
-            waitpid(GOpenbox, nullptr, 0);
-            GOpenbox = 0;
-        }
+        StopWindowManager();
         char name[] = "openbox";
         char* argv[] = {name, nullptr};
         if (posix_spawnp(&GOpenbox, "openbox", nullptr, nullptr, argv, environ) != 0) {
             GOpenbox = 0;
             return;
         }
-        for (int i = 0; i < 60 && !WindowManagerRunning(); ++i)
+        for (int i = 0; i < 100 && !WindowManagerRunning() && waitpid(GOpenbox, nullptr, WNOHANG) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (waitpid(GOpenbox, nullptr, WNOHANG) != 0) GOpenbox = 0; // it gave up
     }
+    // Let it finish taking the screen over before our first window asks to be mapped.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 // xdotool while our loop runs: the window manager's moves need our answers as they happen.
@@ -133,13 +158,7 @@ protected:
         if (const char* d = std::getenv("DISPLAY"); d && *d && !std::getenv("TOLVIX_HEADLESS")) StartWindowManager();
         GBackend = InstallWindowSystem();
     }
-    static void TearDownTestSuite() {
-        if (GOpenbox) {
-            kill(GOpenbox, SIGTERM);
-            waitpid(GOpenbox, nullptr, 0);
-            GOpenbox = 0;
-        }
-    }
+    static void TearDownTestSuite() { StopWindowManager(); }
     void SetUp() override {
         if (GBackend != "sdl2") GTEST_SKIP() << "no X display";
         ASSERT_TRUE(Backend()->DisplayMovesFramedWindows()) << "no window manager (openbox) on the display";
