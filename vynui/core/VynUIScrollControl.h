@@ -3,6 +3,7 @@
 // with them. The bars are laid out, hit-tested, repeated by a timer and painted by the control
 // itself; the control turns their positions into the content offsets ScrollX and ScrollY.
 
+#include "vynui/core/VynScrollRange.h"
 #include "vynui/core/VynUICoreControls.h"
 
 #include <memory>
@@ -97,27 +98,6 @@ private:
     bool FButtonjoin = false;
     Integer FBtnOffset = 0;
     double FSliderRound = 0.0;
-};
-
-// A bar's values and what they make of its slider along a track. Every scroll bar of the toolkit
-// measures by these rules, the virtual ones below and the stand-alone control alike.
-struct TVynScrollRange {
-    Integer Min = 0;
-    Integer Max = 100;
-    Integer PageSize = 1;
-    Integer Position = 0;
-
-    // The highest position: the last page ends at Max.
-    Integer MaxPos() const { return Max - PageSize + 1; }
-    // Pos limited to Min..MaxPos.
-    Integer Clamp(Integer Pos) const;
-    // Slider length on a track of TrackLength pixels; 0 when no slider fits.
-    Integer SliderLength(Integer TrackLength) const;
-    Integer SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const;
-    // The position a slider start at Coord stands for.
-    Integer PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength, Integer Length) const;
-    // Where a paging, Home, End or arrow key moves Position, limited; none for other keys.
-    std::optional<Integer> KeyPosition(Word Key, Integer LargeChange) const;
 };
 
 class TVynVirtualScroll : public TPersistent {
