@@ -54,6 +54,11 @@ private:
     Integer FDispatch = 0;
 };
 
+// A press that closed a popup (or that the popup let go of) reaches what lies under the screen
+// point, as it would on a display where the popup held no mouse. Msg is the press as the popup's
+// window heard it (WM_LBUTTONDOWN ... WM_MBUTTONDBLCLK).
+void PassPressBeyondPopup(UINT Msg, TPoint Screen);
+
 // ---- the menu -------------------------------------------------------------------------------------
 
 class TVynPopupMenu : public TVynPopupComponent {
