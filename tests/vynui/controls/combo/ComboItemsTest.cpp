@@ -177,9 +177,11 @@ TEST_F(ComboItemsTest, TheComboBoxFreedWhileItsListShowsOrFromItsOwnHandler) {
     C = NewSelector(79, 3);
     Fill(5);
     PumpUi();
-    C->OnItemClick = [&](TObject*, TVynCboxItem*) {
-        delete C;
+    // The handler itself goes with the combo box: nothing of it is read after the delete.
+    C->OnItemClick = [this](TObject*, TVynCboxItem*) {
+        TVynComboBox* doomed = C;
         C = nullptr;
+        delete doomed;
     };
     ClickText();
     ASSERT_TRUE(C->FormShowing());
