@@ -644,15 +644,9 @@ void TVynComboBox::Layout() {
     FimgRect = NoRect;
     FCheckRect = NoRect;
     if (FShowCheckBox) {
-        Integer cw = 12, ch = 12;
-        if (TVynSkinItem* s = SkinItem(FSkinSet->Check())) {
-            cw = Integer(s->DefWidth());
-            ch = Integer(s->DefHeight());
-        }
-        cw = GetValueByDPI(cw);
-        ch = GetValueByDPI(ch);
-        FCheckRect = Bounds(x + m.CheckBox(), (h - ch) / 2, cw, ch);
-        x += m.CheckBox() + cw;
+        const TSize cs = CheckBoxSize();
+        FCheckRect = Bounds(x + m.CheckBox(), (h - cs.cy) / 2, cs.cx, cs.cy);
+        x += m.CheckBox() + cs.cx;
     } else if (TVynUIImgList* il = Fimagelist) {
         il->SetDfactor(Dfactor());
         if (FImgIndex >= 0 && FImgIndex < il->Count())
@@ -784,6 +778,15 @@ void TVynComboBox::DrawUserButtons(TBitmap32* Dst, const TPoint& At, Byte Alpha)
             DrawStateCellFrom(Dst, FImgUserBtn.get(), cw, cell, area, r);
         }
     }
+}
+
+TSize TVynComboBox::CheckBoxSize() {
+    Integer w = 12, h = 12;
+    if (TVynSkinItem* s = SkinItem(FSkinSet->Check())) {
+        w = Integer(s->DefWidth());
+        h = Integer(s->DefHeight());
+    }
+    return {GetValueByDPI(w), GetValueByDPI(h)};
 }
 
 void TVynComboBox::DrawCheckBox(TBitmap32* Dst, const TRect& R, bool Disabled, bool Pressed, bool Hovered,

@@ -94,14 +94,9 @@ void TVynComboListForm::WndProc(TMessage& M) {
         TVynNoActiveForm::WndProc(M);
         return;
     }
-    struct TDispatchCount {
-        Integer& N;
-        explicit TDispatchCount(Integer& n) : N(n) { ++N; }
-        ~TDispatchCount() { --N; }
-    } count(FDispatch);
-
+    TVynDispatchCount count(FDispatch);
     const UINT msg = M.Msg;
-    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL && msg != WM_MOUSEHWHEEL) {
+    if (IsPopupMouseMessage(msg)) {
         if (FCombo) FCombo->ListMouse(M);
         return;
     }
@@ -332,6 +327,8 @@ void TVynComboBox::OpenList() {
     FListShowing = true;
     FListHandle = FListForm->Handle();
     FListForm->SetAcceptMouseDown(true);
+    // An animated opening starts with nothing of the list out yet.
+    FSlide = FSetting->DropAnimate() ? 0 : -1;
     PaintList();
     if (g.expired() || !FListShowing || !FListForm) return;
     HWND h = FListHandle;
@@ -344,7 +341,6 @@ void TVynComboBox::OpenList() {
     const bool topMost = form && form->FormStyle() == fsStayOnTop;
     SetWindowPos(h, topMost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (FSetting->DropAnimate()) StartDropAnimation();
-    ShowListPicture();
     ShowWindow(h, SW_SHOWNOACTIVATE);
     FListForm->SetVisible(true);
     // The list hears every press, so that a press anywhere else closes it.
@@ -581,14 +577,8 @@ void TVynComboBox::DrawRowBack(TBitmap32& B, TVynCboxItem* Item) {
 
 void TVynComboBox::DrawRowCheck(TBitmap32& B, TVynCboxItem* Item) {
     const TRect& r = Item->FItemRect;
-    Integer cw = 12, ch = 12;
-    if (TVynSkinItem* s = SkinItem(FSkinSet->Check())) {
-        cw = Integer(s->DefWidth());
-        ch = Integer(s->DefHeight());
-    }
-    cw = GetValueByDPI(cw);
-    ch = GetValueByDPI(ch);
-    Item->FCheckRect = Bounds(r.Left + FMarginSet->CheckBox(), r.Top + (r.Height() - ch) / 2, cw, ch);
+    const TSize cs = CheckBoxSize();
+    Item->FCheckRect = Bounds(r.Left + FMarginSet->CheckBox(), r.Top + (r.Height() - cs.cy) / 2, cs.cx, cs.cy);
     DrawCheckBox(&B, Item->FCheckRect, !Item->FEnabled || !Enabled(), Item == FCheckItemDown,
                  Item == FCheckItemOver, Item->FChecked, FSetting->RadioCheck(), Item, 255);
 }

@@ -91,14 +91,10 @@ void TVynMenuForm::WndProc(TMessage& M) {
         TForm::WndProc(M);
         return;
     }
-    struct TDispatchCount {
-        Integer& N;
-        explicit TDispatchCount(Integer& n) : N(n) { ++N; }
-        ~TDispatchCount() { --N; }
-    } count(FDispatch);
+    TVynDispatchCount count(FDispatch);
 
     const UINT msg = M.Msg;
-    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL && msg != WM_MOUSEHWHEEL) {
+    if (IsPopupMouseMessage(msg)) {
         if (FMenu) FMenu->LevelMouse(this, M);
         return;
     }

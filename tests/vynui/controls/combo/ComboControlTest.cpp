@@ -4,6 +4,8 @@
 
 #include "support/ComboTestSupport.h"
 
+#include "vynui/controls/support/ControlTestSupport.h"
+
 #include "vynui/skin/VynSkinManager.h"
 #include "vynui/skin/VynUISvgRes.h"
 
@@ -21,19 +23,6 @@ public:
         Dst->FillRectS(Bounds(Left, Top, Width(), Height()), c[index]);
     }
 };
-
-// A skin item of N cells W x H side by side, cell i filled with Colors[i].
-TVynSkinOrder AddCells(TVynSkinManager& Sm, Integer W, Integer H, const std::vector<TColor32>& Colors) {
-    TVynSkinItem* it = Sm.AddSkinItem();
-    it->SetStateCount(Byte(Colors.size()));
-    it->SetDefWidth(Cardinal(W));
-    it->SetDefHeight(Cardinal(H));
-    TBitmap32 pic(W * Integer(Colors.size()), H);
-    for (size_t i = 0; i < Colors.size(); ++i)
-        pic.FillRectS(Bounds(Integer(i) * W, 0, W, H), Colors[i]);
-    it->SetBmp(&pic);
-    return it->Index();
-}
 
 TEST_F(ComboControlTest, TheButtonAndTheTextAreaStandWhereStyleAndGlyphPutThem) {
     struct TCase {
@@ -182,7 +171,7 @@ TEST_F(ComboControlTest, TheBoxSkinShowsHoverFocusAndTheOpenList) {
     TVynSkinManager sm(nullptr);
     Frame->SetSkinManager(&sm);
     const std::vector<TColor32> cells{0xFF100000u, 0xFF200000u, 0xFF300000u, 0xFF400000u, 0xFF500000u};
-    C->SkinSet()->SetBox(AddCells(sm, 20, 10, cells));
+    C->SkinSet()->SetBox(AddCellItem(sm, 20, 10, cells));
     Fill(2);
     auto shown = [&] {
         C->UpdateControlCanvas();

@@ -4,35 +4,18 @@
 // one; near the bottom of the screen the list opens upwards; a click elsewhere closes it; and the
 // keyboard focus stays in the window under the combo box throughout.
 
-#include "platform/ui/gui/support/DisplayHarness.h"
 #include "vynui/core/support/VynCoreTestSupport.h"
+#include "vynui/gui/support/DisplaySuite.h"
 
 #include "platform/ui/Forms.h"
-#include "platform/wm/SdlBackend.h"
 #include "vynui/controls/VynComboBox.h"
 #include "vynui/core/VynUIUtils.h"
 #include "vynui/skin/VynColorManager.h"
 
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
 namespace {
 
-constexpr uint32_t Desktop = 0x3060C0; // the root window's colour, set by the test
-
 std::string At(TPoint P) {
-    return std::to_string(P.X) + " " + std::to_string(P.Y);
-}
-
-// A screenshot kept for a person to look at when TOLVIX_SHOT_DIR names a folder.
-void KeepShot(const std::string& Name) {
-    if (const char* d = std::getenv("TOLVIX_SHOT_DIR")) {
-        std::string cmd = std::string("import -window root ") + d + "/" + Name + ".png 2>/dev/null";
-        [[maybe_unused]] int r = std::system(cmd.c_str());
-    }
+    return ScreenAt(P);
 }
 
 const char* const Languages[] = {"English", "Deutsch", "Français", "Español", "Italiano",
@@ -40,43 +23,8 @@ const char* const Languages[] = {"English", "Deutsch", "Français", "Español", 
 
 class ComboDisplay : public ::testing::Test {
 protected:
-    // Each suite starts the window system afresh: with or without a compositor running first.
-    static void StartWindowSystem(bool Compositor) {
-        GBackend.clear();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display || std::getenv("TOLVIX_HEADLESS")) return;
-        [[maybe_unused]] int r = std::system(("xsetroot -solid '#" + ToHex(Desktop) + "' 2>/dev/null").c_str());
-        if (Compositor) {
-            char prog[] = "xcompmgr", arg[] = "-c";
-            char* argv[] = {prog, arg, nullptr};
-            if (posix_spawnp(&GCompositor, "xcompmgr", nullptr, nullptr, argv, environ) != 0) {
-                GCompositor = 0;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        }
-        try {
-            SetBackend(std::make_unique<TSdlBackend>());
-            GBackend = Backend()->Name();
-        } catch (const std::exception&) {
-        }
-    }
-    static void StopWindowSystem() {
-        SetBackend(nullptr);
-        if (GCompositor > 0) {
-            kill(GCompositor, SIGTERM);
-            waitpid(GCompositor, nullptr, 0);
-            GCompositor = 0;
-        }
-    }
-    static std::string ToHex(uint32_t C) {
-        char b[8];
-        std::snprintf(b, sizeof b, "%06X", C);
-        return b;
-    }
-
     void SetUp() override {
-        if (GBackend != "sdl2") GTEST_SKIP() << "no X display";
+        if (!TDisplaySuite::Running()) GTEST_SKIP() << "no X display";
         OpenForm(200, 200);
     }
     void TearDown() override {
@@ -143,8 +91,6 @@ protected:
         return {l.Left + (r.Left + r.Right) / 2, l.Top + (r.Top + r.Bottom) / 2};
     }
 
-    static inline String GBackend;
-    static inline pid_t GCompositor = 0;
     TForm* Form = nullptr;
     TTestFormComponent* Frame = nullptr;
     TVynColorManager* Colors = nullptr;
@@ -154,18 +100,18 @@ protected:
 
 class ComboWithCompositor : public ComboDisplay {
 protected:
-    static void SetUpTestSuite() { StartWindowSystem(true); }
-    static void TearDownTestSuite() { StopWindowSystem(); }
+    static void SetUpTestSuite() { TDisplaySuite::Start(true); }
+    static void TearDownTestSuite() { TDisplaySuite::Stop(); }
 };
 
 class ComboWithoutCompositor : public ComboDisplay {
 protected:
-    static void SetUpTestSuite() { StartWindowSystem(false); }
-    static void TearDownTestSuite() { StopWindowSystem(); }
+    static void SetUpTestSuite() { TDisplaySuite::Start(false); }
+    static void TearDownTestSuite() { TDisplaySuite::Stop(); }
 };
 
 TEST_F(ComboWithCompositor, AClickOpensTheListBelowWithItsShadowBlendingOverTheDesktop) {
-    if (!GCompositor || !Backend()->PerPixelAlphaAvailable()) GTEST_SKIP() << "xcompmgr did not start";
+    if (!TDisplaySuite::CompositorRunning() || !Backend()->PerPixelAlphaAvailable()) GTEST_SKIP() << "xcompmgr did not start";
     KeepShot("combo-closed");
     ClickCombo();
     ASSERT_TRUE(C->FormShowing());

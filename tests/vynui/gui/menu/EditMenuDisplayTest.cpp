@@ -3,26 +3,18 @@
 // own windows without one; Select All and Ctrl+C reach the X clipboard; typed text with letters
 // beyond ASCII arrives; a click elsewhere closes the menu and leaves the focus in the edit.
 
-#include "platform/ui/gui/support/DisplayHarness.h"
 #include "vynui/core/support/VynCoreTestSupport.h"
+#include "vynui/gui/support/DisplaySuite.h"
 
 #include "platform/ui/Forms.h"
-#include "platform/wm/SdlBackend.h"
 #include "vynui/controls/VynCustomEdit.h"
-
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
-constexpr uint32_t Desktop = 0x3060C0; // the root window's colour, set by the test
 constexpr uint32_t Shadow = 0x808080;
 
 std::string At(TPoint P) {
-    return std::to_string(P.X) + " " + std::to_string(P.Y);
+    return ScreenAt(P);
 }
 
 bool Between(uint32_t Px, uint32_t A, uint32_t B) {
@@ -35,14 +27,6 @@ bool Between(uint32_t Px, uint32_t A, uint32_t B) {
         }
     }
     return true;
-}
-
-// A screenshot kept for a person to look at when TOLVIX_SHOT_DIR names a folder.
-void KeepShot(const std::string& Name) {
-    if (const char* d = std::getenv("TOLVIX_SHOT_DIR")) {
-        std::string cmd = std::string("import -window root ") + d + "/" + Name + ".png 2>/dev/null";
-        [[maybe_unused]] int r = std::system(cmd.c_str());
-    }
 }
 
 // What a program on the display finds on the X clipboard (read while our loop serves it).
@@ -62,44 +46,11 @@ std::string ReadXClipboard() {
 
 class EditMenuDisplay : public ::testing::Test {
 protected:
-    // Each suite starts the window system afresh: with or without a compositor running first.
-    static void StartWindowSystem(bool Compositor) {
-        GBackend.clear();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display || std::getenv("TOLVIX_HEADLESS")) return;
-        [[maybe_unused]] int r =
-            std::system(("xsetroot -solid '#" + ToHex(Desktop) + "' 2>/dev/null").c_str());
-        if (Compositor) {
-            char prog[] = "xcompmgr", arg[] = "-c";
-            char* argv[] = {prog, arg, nullptr};
-            if (posix_spawnp(&GCompositor, "xcompmgr", nullptr, nullptr, argv, environ) != 0) {
-                GCompositor = 0;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        }
-        try {
-            SetBackend(std::make_unique<TSdlBackend>());
-            GBackend = Backend()->Name();
-        } catch (const std::exception&) {
-        }
-    }
-    static void StopWindowSystem() {
-        SetBackend(nullptr);
-        if (GCompositor > 0) {
-            kill(GCompositor, SIGTERM);
-            waitpid(GCompositor, nullptr, 0);
-            GCompositor = 0;
-        }
-    }
-    static std::string ToHex(uint32_t C) {
-        char b[8];
-        std::snprintf(b, sizeof b, "%06X", C);
-        return b;
-    }
+    static void StartWindowSystem(bool Compositor) { TDisplaySuite::Start(Compositor); }
+    static void StopWindowSystem() { TDisplaySuite::Stop(); }
 
     void SetUp() override {
-        if (GBackend != "sdl2") GTEST_SKIP() << "no X display";
+        if (!TDisplaySuite::Running()) GTEST_SKIP() << "no X display";
         Form = new TForm(nullptr);
         Form->SetBorderStyle(bsSingle);
         Form->SetBounds(200, 200, 260, 110);
@@ -138,8 +89,6 @@ protected:
         return {lv.Pos.X + (r.Left + r.Right) / 2, lv.Pos.Y + (r.Top + r.Bottom) / 2};
     }
 
-    static inline String GBackend;
-    static inline pid_t GCompositor = 0;
     TForm* Form = nullptr;
     TTestFormComponent* Frame = nullptr;
     TVynCustomEdit* Edit = nullptr;
@@ -158,7 +107,7 @@ protected:
 };
 
 TEST_F(EditMenuWithCompositor, TheMenuShadowBlendsOverTheDesktopAndSelectAllThenCtrlCFillsTheClipboard) {
-    if (!GCompositor || !Backend()->PerPixelAlphaAvailable()) GTEST_SKIP() << "xcompmgr did not start";
+    if (!TDisplaySuite::CompositorRunning() || !Backend()->PerPixelAlphaAvailable()) GTEST_SKIP() << "xcompmgr did not start";
     // A black shadow, so that its blending with the compositor's grey desktop shows in every channel.
     Edit->OnOwnerMenuInit = [](TObject*, TVynPopupMenu*& M) { M->MenuSetting()->SetShadowColor(clBlack); };
     TVynPopupMenu* m = OpenMenu();
