@@ -5,25 +5,18 @@
 // the first opening or one after a shadow setting changed does.
 
 #include "BenchSupport.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/WinUser.h"
 #include "vynui/controls/VynComboBox.h"
 #include "vynui/skin/VynColorManager.h"
 
 namespace {
 
+// The language selector with ten languages on a form of the bench's own.
 struct TBenchCombo {
-    TForm* Form = nullptr;
+    TBenchForm F{400, 300, 0xFFFFFFFF};
     TVynComboBox* C = nullptr;
     TBenchCombo() {
-        InstallNoPresentBackend();
-        Form = new TForm(nullptr);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(0, 0, 400, 300);
-        // The first colour manager made is every unbound control's.
-        new TVynColorManager(Form);
-        C = new TVynComboBox(Form);
-        C->SetBounds(79, 3, 186, 25);
+        F.Frame->SetColorManaer(new TVynColorManager(F.Form));
+        C = new TVynComboBox(F.Form);
         C->SetStyle(CbsDropDownList);
         C->Font()->SetName("Arial Narrow");
         C->Font()->SetHeight(-13);
@@ -32,14 +25,8 @@ struct TBenchCombo {
                               "Português", "Svenska", "Türkçe"})
             C->AddItem()->SetCaption(l);
         C->SetItemIndex(0);
-        C->SetParent(Form);
-        Form->Show();
-        Application->ProcessMessages();
-        PaintPendingWindows();
-    }
-    ~TBenchCombo() {
-        delete Form;
-        Application->ProcessMessages();
+        F.Show();
+        F.Place(C, Bounds(79, 3, 186, 25));
     }
 };
 

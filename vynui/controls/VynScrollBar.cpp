@@ -54,8 +54,8 @@ void CopyPixels(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, cons
 } // namespace
 
 TVynScrollBar::TVynScrollBar(TComponent* AOwner)
-    : TVynUIParentControl(AOwner), FSetting(std::make_unique<TVynScrollSetting>(nullptr)),
-      FSkinSet(std::make_unique<TVynScrollSkinSet>(nullptr)) {
+    : TVynUIParentControl(AOwner), FSetting(std::make_unique<TVynScrollSetting>(this)),
+      FSkinSet(std::make_unique<TVynScrollSkinSet>(this)) {
     TControlStyle style = ControlStyle();
     style.Exclude(csAcceptsControls);
     SetControlStyle(style);
@@ -302,8 +302,8 @@ void TVynScrollBar::DrawSlider(TBitmap32* Dst, Byte Alpha) {
     TVynColorManager* cm = ColorManager();
     const TColor fill =
         StateColor(cm ? cm->Slider() : nullptr, disabled, FMouseOnSlider, FMouseDownSlider, clBtnFace);
-    double radius = FSetting->SliderRound();
-    if (Dfactor() > 1.0) radius *= Dfactor();
+    // Read at our scale already.
+    const double radius = FSetting->SliderRound();
     if (radius > 0)
         DrawRoundRect(Dst, FSliderRect, clNone, 1, Alpha, fill, float(radius));
     else

@@ -40,7 +40,7 @@ public:
     Integer MaxPos() const { return FMax - FPageSize + 1; }
     bool IsPositionMax() const { return FPosition >= MaxPos(); }
 
-    // Changes of the skin set and the setting are seen at the next paint.
+    // A change of either repaints the bar.
     TVynScrollSkinSet* SkinSet() const { return FSkinSet.get(); }
     TVynScrollSetting* Setting() const { return FSetting.get(); }
     // Take the track's background from the toolkit parent's picture.

@@ -26,10 +26,12 @@ struct TVynScrollColors {
 };
 
 // Skin item indexes of the seven parts of a bar. LT is the left or top end, RB the right or bottom
-// end; the FL buttons jump to the first and the last position.
+// end; the FL buttons jump to the first and the last position. The owner is the control that paints
+// the bar (a scrolling control for its virtual bars, or the stand-alone bar itself): a change
+// repaints it.
 class TVynScrollSkinSet : public TPersistent {
 public:
-    explicit TVynScrollSkinSet(TVynUIScrollParentControl* AOwner) : FOwner(AOwner) {}
+    explicit TVynScrollSkinSet(TVynUIParentControl* AOwner) : FOwner(AOwner) {}
 
     TVynSkinOrder Back() const { return FBack; }
     void SetBack(TVynSkinOrder Value) { Store(FBack, Value); }
@@ -51,7 +53,7 @@ public:
 private:
     void Store(TVynSkinOrder& Field, TVynSkinOrder Value);
 
-    TVynUIScrollParentControl* FOwner;
+    TVynUIParentControl* FOwner;
     TVynSkinOrder FBack = VynNoSkin;
     TVynSkinOrder FSlider = VynNoSkin;
     TVynSkinOrder FBtnLT = VynNoSkin;
@@ -61,9 +63,11 @@ private:
     TVynSkinOrder FCenter = VynNoSkin;
 };
 
+// How a bar is built; the owner as for the skin set: a change repaints it, and the slider's corner
+// radius follows its scale.
 class TVynScrollSetting : public TPersistent {
 public:
-    explicit TVynScrollSetting(TVynUIScrollParentControl* AOwner) : FOwner(AOwner) {}
+    explicit TVynScrollSetting(TVynUIParentControl* AOwner) : FOwner(AOwner) {}
 
     bool ShowButton() const { return FShowButton; }
     void SetShowButton(bool Value) { Store(FShowButton, Value); }
@@ -91,7 +95,7 @@ private:
     }
     void Changed();
 
-    TVynUIScrollParentControl* FOwner;
+    TVynUIParentControl* FOwner;
     bool FShowButton = false;
     bool FShowFLButton = false;
     bool FShowCenter = false;

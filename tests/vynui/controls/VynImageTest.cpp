@@ -24,6 +24,12 @@ const String DiagonalSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10
                            "viewBox=\"0 0 10 10\"><path d=\"M0 0 L10 10\" stroke=\"#0000FF\" "
                            "stroke-width=\"1\"/></svg>";
 
+std::vector<uint8_t> HugeSvg() {
+    const std::string t = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\">"
+                          "<rect width=\"100000\" height=\"100000\" fill=\"#ff0000\"/></svg>";
+    return std::vector<uint8_t>(t.begin(), t.end());
+}
+
 TGifTestFrame GifFrame(std::vector<uint8_t> Px, int Delay) {
     TGifTestFrame f;
     f.Width = 4;
@@ -192,14 +198,16 @@ TEST_F(ImageTest, FilesThatCannotBeShownLeaveThePictureAsItWas) {
     };
     const char* garbage = "not a picture at all";
     const std::vector<uint8_t> junk(garbage, garbage + 20);
-    // A logical screen of 16000 x 12000: its strip would take 576 MB, which the decoder refuses.
+    // A logical screen of 16000 x 12000: its strip would take 576 MB, which the decoder refuses;
+    // nor is an SVG picture of 100000 x 100000 drawn.
     TGifTestWriter huge(16000, 12000, Pal4);
     TGifTestFrame dot = GifFrame({1}, 0);
     dot.Width = dot.Height = 1;
     huge.Frame(dot);
     for (const String& f :
          {Dir / "missing.png", Write("picture.bmp", junk), Write("broken.gif", junk),
-          Write("broken.png", junk), Write("broken.svg", junk), Write("huge.gif", huge.Finish())}) {
+          Write("broken.png", junk), Write("broken.svg", junk), Write("huge.gif", huge.Finish()),
+          Write("huge.svg", HugeSvg())}) {
         SCOPED_TRACE(f);
         EXPECT_NO_THROW(Img->SetGraphicFile(f));
         EXPECT_TRUE(same());

@@ -1,4 +1,5 @@
 #include "support/ControlTestSupport.h"
+#include "vynui/core/support/VynScrollSettingChanges.h"
 
 #include "vynui/controls/VynScrollBar.h"
 #include "vynui/controls/VynTimer.h"
@@ -114,6 +115,35 @@ TEST_F(ScrollBarTest, PositionSetInCodeTellsOnScrollButDoesNotRepaint) {
     Bar->OnScroll = [](TObject*, Integer& Pos) { Pos = 1000; };
     Bar->SetPosition(40);
     EXPECT_EQ(Bar->Position(), 100);
+}
+
+TEST_F(ScrollBarTest, ItsSkinSetAndSettingRepaintItOnAChangeOnly) {
+    for (const TScrollSettingChange& k : ScrollSettingChanges()) {
+        SCOPED_TRACE(k.Name);
+        Bar->Repaints = 0;
+        k.Apply(*Bar->SkinSet(), *Bar->Setting());
+        EXPECT_EQ(Bar->Repaints, 1);
+        k.Apply(*Bar->SkinSet(), *Bar->Setting()); // the same value again
+        EXPECT_EQ(Bar->Repaints, 1);
+    }
+}
+
+TEST_F(ScrollBarTest, TheSlidersCornerRadiusFollowsTheFactorOnce) {
+    Bar->SetPageSize(50);
+    auto paintWith = [&](double Factor, double Round) {
+        Frame->SetFactor(Factor);
+        Bar->SetDfactor(Factor);
+        Bar->Setting()->SetSliderRound(Round);
+        return Paint();
+    };
+    auto same = [](const TBitmap32& A, const TBitmap32& B) {
+        return std::equal(A.Bits(), A.Bits() + size_t(A.Width()) * A.Height(), B.Bits());
+    };
+    const auto twice = paintWith(2.0, 3);
+    EXPECT_EQ(Bar->Setting()->SliderRound(), 6.0);
+    const auto six = paintWith(1.0, 6), twelve = paintWith(1.0, 12);
+    ASSERT_FALSE(same(*six, *twelve)); // the two radii look different on this slider
+    EXPECT_TRUE(same(*twice, *six));
 }
 
 TEST_F(ScrollBarTest, TheLayoutFollowsButtonsPageAndTrackLength) {

@@ -46,9 +46,6 @@ std::string ReadXClipboard() {
 
 class EditMenuDisplay : public ::testing::Test {
 protected:
-    static void StartWindowSystem(bool Compositor) { TDisplaySuite::Start(Compositor); }
-    static void StopWindowSystem() { TDisplaySuite::Stop(); }
-
     void SetUp() override {
         if (!TDisplaySuite::Running()) GTEST_SKIP() << "no X display";
         Form = new TForm(nullptr);
@@ -96,18 +93,19 @@ protected:
 
 class EditMenuWithCompositor : public EditMenuDisplay {
 protected:
-    static void SetUpTestSuite() { StartWindowSystem(true); }
-    static void TearDownTestSuite() { StopWindowSystem(); }
+    static void SetUpTestSuite() { TDisplaySuite::Start(true); }
+    static void TearDownTestSuite() { TDisplaySuite::Stop(); }
 };
 
 class EditMenuWithoutCompositor : public EditMenuDisplay {
 protected:
-    static void SetUpTestSuite() { StartWindowSystem(false); }
-    static void TearDownTestSuite() { StopWindowSystem(); }
+    static void SetUpTestSuite() { TDisplaySuite::Start(false); }
+    static void TearDownTestSuite() { TDisplaySuite::Stop(); }
 };
 
 TEST_F(EditMenuWithCompositor, TheMenuShadowBlendsOverTheDesktopAndSelectAllThenCtrlCFillsTheClipboard) {
-    if (!TDisplaySuite::CompositorRunning() || !Backend()->PerPixelAlphaAvailable()) GTEST_SKIP() << "xcompmgr did not start";
+    if (!TDisplaySuite::CompositorRunning() || !Backend()->PerPixelAlphaAvailable())
+        GTEST_SKIP() << "xcompmgr did not start";
     // A black shadow, so that its blending with the compositor's grey desktop shows in every channel.
     Edit->OnOwnerMenuInit = [](TObject*, TVynPopupMenu*& M) { M->MenuSetting()->SetShadowColor(clBlack); };
     TVynPopupMenu* m = OpenMenu();

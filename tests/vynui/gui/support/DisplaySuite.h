@@ -8,12 +8,8 @@
 #include "platform/ui/Backend.h"
 #include "platform/wm/SdlBackend.h"
 
-#include <csignal>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include <memory>
 
 // The root window's colour, set by the suites.
 constexpr uint32_t DisplayDesktop = 0x3060C0;
@@ -41,13 +37,8 @@ public:
         std::snprintf(hex, sizeof hex, "%06X", DisplayDesktop);
         [[maybe_unused]] int r = std::system((std::string("xsetroot -solid '#") + hex + "' 2>/dev/null").c_str());
         if (WithCompositor) {
-            char prog[] = "xcompmgr", arg[] = "-c";
-            char* argv[] = {prog, arg, nullptr};
-            if (posix_spawnp(&Compositor, "xcompmgr", nullptr, nullptr, argv, environ) != 0) {
-                Compositor = 0;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            Compositor = std::make_unique<TDisplayProgram>(std::vector<std::string>{"xcompmgr", "-c"});
+            if (!Compositor->Running()) return;
         }
         try {
             SetBackend(std::make_unique<TSdlBackend>());
@@ -57,15 +48,11 @@ public:
     }
     static void Stop() {
         SetBackend(nullptr);
-        if (Compositor > 0) {
-            kill(Compositor, SIGTERM);
-            waitpid(Compositor, nullptr, 0);
-            Compositor = 0;
-        }
+        Compositor.reset();
     }
     static bool Running() { return Name == "sdl2"; }
-    static bool CompositorRunning() { return Compositor > 0; }
+    static bool CompositorRunning() { return Compositor && Compositor->Running(); }
 
     static inline String Name;
-    static inline pid_t Compositor = 0;
+    static inline std::unique_ptr<TDisplayProgram> Compositor;
 };
