@@ -562,6 +562,12 @@ void TVynComboBox::Restore() {
 
 // ---- the control: layout and painting -----------------------------------------------------------
 
+// Design sizes by the factor the control measures by, as its margins are, so that the parts never
+// drift apart while the frame has not yet pushed its factor into the control.
+Integer TVynComboBox::ScaledByFrame(Integer Value) const {
+    return DPIScale(Value, Dfactor());
+}
+
 TVynSkinItem* TVynComboBox::SkinItem(TVynSkinOrder Index) {
     TVynSkinManager* sm = SkinManager();
     if (!sm || !sm->ValidSkinIndex(Index)) return nullptr;
@@ -578,8 +584,8 @@ void TVynComboBox::InitUserButtons() {
             FUserSkinBtn = s;
             FUserBtnCount = std::max<Integer>(0, it->ImgCount());
             FUserBtnStateCount = std::max<Integer>(1, it->StateCount());
-            FUserBtnWidth = GetValueByDPI(Integer(it->DefWidth()));
-            FUserBtnHeight = GetValueByDPI(Integer(it->DefHeight()));
+            FUserBtnWidth = ScaledByFrame(Integer(it->DefWidth()));
+            FUserBtnHeight = ScaledByFrame(Integer(it->DefHeight()));
         }
     } else if (OnInitUserBtn) {
         Integer count = 0, states = 1;
@@ -613,16 +619,16 @@ void TVynComboBox::Layout() {
         bool lifted = false;
         TBitmap32* svg = UseSvgRes() ? SvgResManager()->ArrowDown() : nullptr;
         if (TVynSkinItem* s = SkinItem(FSkinSet->Btn())) {
-            bw = GetValueByDPI(Integer(s->DefWidth()));
-            bh = GetValueByDPI(Integer(s->DefHeight()));
+            bw = ScaledByFrame(Integer(s->DefWidth()));
+            bh = ScaledByFrame(Integer(s->DefHeight()));
         } else if (svg && !svg->Empty()) {
-            bw = bh = GetValueByDPI(14);
+            bw = bh = ScaledByFrame(14);
         } else {
             bw = FBtnStyle == VcsArrow ? 8 : 10;
             bh = 8;
             if (OnBtnGetSize) OnBtnGetSize(this, bw, bh);
-            bw = GetValueByDPI(bw);
-            bh = GetValueByDPI(bh);
+            bw = ScaledByFrame(bw);
+            bh = ScaledByFrame(bh);
             lifted = FBtnStyle == VcsArrow;
         }
         const Integer right = w - (m.Space() + m.Btn());
@@ -786,7 +792,7 @@ TSize TVynComboBox::CheckBoxSize() {
         w = Integer(s->DefWidth());
         h = Integer(s->DefHeight());
     }
-    return {GetValueByDPI(w), GetValueByDPI(h)};
+    return {ScaledByFrame(w), ScaledByFrame(h)};
 }
 
 void TVynComboBox::DrawCheckBox(TBitmap32* Dst, const TRect& R, bool Disabled, bool Pressed, bool Hovered,

@@ -442,6 +442,7 @@ private:
     bool Editable() const { return FStyle != CbsDropDownList; }
     TVynSkinItem* SkinItem(TVynSkinOrder Index);
     static void SkinCell(TBitmap32* Dst, TVynSkinItem* Item, Integer Cell, const TRect& R, Byte Alpha);
+    Integer ScaledByFrame(Integer Value) const;
     // The check box's size: the check skin's, else 12 x 12, scaled.
     TSize CheckBoxSize();
     // Button, user buttons, check box or image, and the edit's insets, in control coordinates.

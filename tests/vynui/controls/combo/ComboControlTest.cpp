@@ -229,4 +229,23 @@ TEST_F(ComboControlTest, TheStylesSetReadOnlyCaretAndCursorAndTheDoubleClick) {
     EXPECT_EQ(C->SelStart(), C->Length());
 }
 
+TEST_F(ComboControlTest, TheEditMenuComesInTheEditableStylesWithThePopupSkin) {
+    TVynSkinManager sm(nullptr);
+    Frame->SetSkinManager(&sm);
+    C->SetShowEditMenu(true);
+    C->SkinSet()->Popup()->SetItem(AddCellItem(sm, 10, 10, {0xFF00FF00u}));
+    // A right click in the drop-down list style opens nothing.
+    Click(At({40, 12}), 1);
+    EXPECT_EQ(C->EditMenu(), nullptr);
+    EXPECT_FALSE(C->FormShowing());
+    C->SetStyle(CbsDropDown);
+    C->SetText("menu");
+    Click(At({40, 12}), 1);
+    ASSERT_NE(C->EditMenu(), nullptr);
+    EXPECT_TRUE(C->EditMenu()->MenuShowing());
+    EXPECT_EQ(C->EditMenu()->SkinSet()->Item(), C->SkinSet()->Popup()->Item());
+    C->EditMenu()->CloseMenu(false);
+    Frame->SetSkinManager(nullptr);
+}
+
 } // namespace

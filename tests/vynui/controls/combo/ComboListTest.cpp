@@ -7,6 +7,7 @@
 #include "vynui/form/VynAnimate.h"
 
 #include "vynui/controls/support/ControlTestSupport.h"
+#include "vynui/skin/VynSkinManager.h"
 
 namespace {
 
@@ -260,6 +261,70 @@ TEST_F(ComboListTest, TheDropAnimationSlidesTheListOutOfTheControlAndEndsWhole) 
     }));
     C->CloseNoActiveListForm();
     EXPECT_FALSE(C->FormShowing());
+}
+
+TEST_F(ComboListTest, SkinsGiveTheInsetsTheBackAndTheRowStates) {
+    TVynSkinManager sm(nullptr);
+    Frame->SetSkinManager(&sm);
+    // A drop-down skin with a 4-pixel shadow margin, and rows of five states.
+    const TVynSkinOrder form = AddCellItem(sm, 30, 30, {0xFF204060u});
+    TVynSkinItem* f = sm.Skins()->Items(form);
+    f->Shadow()->SetLeft(4);
+    f->Shadow()->SetTop(4);
+    f->Shadow()->SetRight(4);
+    f->Shadow()->SetBottom(4);
+    const std::vector<TColor32> rows{0xFF100000u, 0xFF200000u, 0xFF300000u, 0xFF400000u, 0xFF500000u};
+    C->SkinSet()->SetForm(form);
+    C->SkinSet()->SetItem(AddCellItem(sm, 20, 10, rows));
+    Fill(4);
+    C->SetItemIndex(1);
+    It(3)->SetEnabled(false);
+    ClickText();
+    // The skin's margins stand for the shadow, and a skin always has a border.
+    EXPECT_EQ(C->ListBounds(), Bounds(At({0, 25}).X - 4, At({0, 25}).Y, 186 + 8, 4 * 24 + 2 + 8 + 2));
+    EXPECT_EQ(It(0)->ItemRect(), Rect(4 + 4, 4 + 1 + 2, 194 - 4 - 4, 4 + 1 + 2 + 22));
+    EXPECT_EQ(ListPixel(1, 1), 0xFF204060u);
+    Move(Row(It(2)));
+    auto cell = [&](int I) { return ListPixel(It(I)->ItemRect().Left + 1, It(I)->ItemRect().Top + 1); };
+    EXPECT_EQ(cell(0), rows[0]);
+    EXPECT_EQ(cell(1), rows[4]); // selected, with exactly five states
+    EXPECT_EQ(cell(2), rows[1]); // hovered
+    EXPECT_EQ(cell(3), rows[3]); // disabled
+    C->CloseNoActiveListForm();
+    C->SkinSet()->SetForm(VynNoSkin);
+    C->SkinSet()->SetItem(VynNoSkin);
+    Frame->SetSkinManager(nullptr);
+}
+
+TEST_F(ComboListTest, ARoundedBoxKeepsItsCornersOutOfTheFill) {
+    Fill(3);
+    C->Setting()->SetFormRound(8);
+    ClickText();
+    const Integer h = C->ListBounds().Height();
+    // The corner of the box shows the shadow, not the white fill; its middle is white.
+    EXPECT_NE(ListPixel(6, 6), 0xFFFFFFFFu);
+    EXPECT_EQ(ListPixel(100, h / 2), 0xFFFFFFFFu);
+    // Rows end half the radius before the right edge.
+    EXPECT_EQ(It(0)->ItemRect().Right, 198 - 4 - 6 - 4);
+}
+
+TEST_F(ComboListTest, MeasuredRowsSetTheListHeightAndAHandlerItsWidth) {
+    Fill(10);
+    C->OnItemMeasure = [](TVynCboxItem* I, Integer& H) { H = I->Index() == 0 ? 40 : 20; };
+    C->OnGetDropFormWidth = [](TObject*, Integer& W) { W = 250; };
+    ClickText();
+    // Eight rows from the top, each with its gap, and the list's own top gap.
+    EXPECT_EQ(C->ListBounds().Height(), 12 + 2 + (40 + 2) + 7 * (20 + 2));
+    EXPECT_EQ(C->ListBounds().Width(), 250);
+    EXPECT_EQ(It(0)->ItemRect().Height(), 40);
+    EXPECT_EQ(It(1)->ItemRect().Height(), 20);
+    ASSERT_EQ(C->DrawList().size(), 8u);
+    // Scrolled by one the tall row is gone: the list is measured again and shrinks.
+    Wheel(Row(It(2)), -120);
+    EXPECT_EQ(C->DrawList().front(), It(1));
+    EXPECT_EQ(C->ListBounds().Height(), 12 + 2 + 8 * (20 + 2));
+    EXPECT_EQ(C->DrawList().size(), 8u);
+    EXPECT_EQ(It(1)->ItemRect().Top, 6 + 2);
 }
 
 } // namespace
