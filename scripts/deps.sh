@@ -11,6 +11,7 @@ run_pkgs=(
   fonts-liberation fonts-wine fonts-dejavu fonts-wqy-microhei fonts-tlwg-loma-otf
 )
 test_pkgs=(
+  locales libxml2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libpixman-1-dev libgif-dev
   clang libclang-rt-14-dev

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 #include <pugixml.hpp>
 
 namespace {
@@ -20,6 +21,16 @@ void PrintTo(const TDevice& D, std::ostream* os) {
         << " | " << D.VendorID << " | " << D.DeviceKey << "}";
 }
 
+// libxml2 without recovery stops at the first thing that is not well-formed XML (a second
+// declaration, a character XML forbids, bytes that are not of the declared encoding).
+bool StrictXmlParses(const String& Bytes) {
+    xmlDocPtr doc = xmlReadMemory(Bytes.data(), static_cast<int>(Bytes.size()), "directx.tmp", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    const bool ok = doc != nullptr;
+    xmlFreeDoc(doc);
+    return ok;
+}
+
 // Runs the stand-in and reads the report as the probe does: decoded, through the XML reader.
 std::vector<TDevice> Report(const TScratchDir& Dir, String* Declaration = nullptr) {
     String file = Dir / "directx.tmp";
@@ -27,6 +38,7 @@ std::vector<TDevice> Report(const TScratchDir& Dir, String* Declaration = nullpt
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     String bytes = ReadTestFile(file);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_TRUE(StrictXmlParses(bytes)) << "a strict XML parser refuses the report";
     String text = Utf16LEBytesToUtf8(bytes.substr(2));
     if (Declaration) *Declaration = text.substr(0, text.find('>') + 1);
     pugi::xml_document doc;
@@ -153,6 +165,20 @@ TEST(DxDiagTool, CardNamesFromPciIds) {
                  {0x9999, 0x73df, "Unknown display adapter"}};
     for (auto& c : cases)
         EXPECT_EQ(DisplayCardName(c.Vendor, LookUpPciIds(ids, c.Vendor, c.Device)), c.Name);
+}
+
+TEST(DxDiagTool, TextFromTheMachineKeepsTheReportWellFormed) {
+    TScratchDir dir;
+    String root = dir / "m";
+    AddCard(root, "card0", "0x1002", "0x73df", "amdgpu");
+    WriteTestFile(root + "/usr/share/misc/pci.ids",
+                  "1002  Advanced Micro Devices\n\t73df  Navi \x01\x1b[2J <22> & \xff\xfe [Radeon]]>\n");
+    WriteTestFile(root + "/proc/sys/kernel/hostname", "box\x02<&>\n");
+    TScopedEnv env("TOLVIX_SYSROOT", root);
+    auto devices = Report(dir);
+    ASSERT_EQ(devices.size(), 1u);
+    // pci.ids' brackets pick the marketing name; the escape's bracket counts like any other.
+    EXPECT_EQ(devices[0].CardName, "AMD 2J <22> & \xEF\xBF\xBD\xEF\xBF\xBD [Radeon]");
 }
 
 TEST(DxDiagTool, UsageErrorsWriteNothing) {
