@@ -124,6 +124,23 @@ TDisplayLevel DisplayLevelFor(const String& KernelDriver, unsigned VendorId, uns
     return LevelBasic;
 }
 
+namespace {
+
+// A name ends at the line's end; a control character inside a line (a stray carriage return, a
+// zero) ends it too, so no name carries one into a report or a terminal.
+String PciName(const String& Line, size_t From) {
+    size_t b = Line.find_first_not_of(' ', From);
+    if (b == String::npos) return {};
+    size_t e = b;
+    while (e < Line.size() && static_cast<unsigned char>(Line[e]) >= 0x20)
+        ++e;
+    while (e > b && Line[e - 1] == ' ')
+        --e;
+    return Line.substr(b, e - b);
+}
+
+} // namespace
+
 TPciNames LookUpPciIds(const String& PciIdsText, unsigned VendorId, unsigned DeviceId) {
     TPciNames r;
     const String ven = Hex(VendorId, 4), dev = Hex(DeviceId, 4);
@@ -145,15 +162,13 @@ TPciNames LookUpPciIds(const String& PciIdsText, unsigned VendorId, unsigned Dev
             if (line.size() > 1 && line[0] == 'C' && line[1] == ' ') break;
             if (line.size() > 6 && lower(line.substr(0, 4)) == venL && line[4] == ' ') {
                 inVendor = true;
-                size_t b = line.find_first_not_of(' ', 4);
-                r.Vendor = b == String::npos ? String() : line.substr(b);
+                r.Vendor = PciName(line, 4);
             }
             continue;
         }
         if (!inVendor || line.size() < 2 || line[1] == '\t') continue; // subsystem lines
         if (line.size() > 7 && lower(line.substr(1, 4)) == devL && line[5] == ' ') {
-            size_t b = line.find_first_not_of(' ', 5);
-            r.Device = b == String::npos ? String() : line.substr(b);
+            r.Device = PciName(line, 5);
             break;
         }
     }
