@@ -65,6 +65,10 @@ TEST(Program, JudgesFixtureMachines) {
         {"uefi-secureboot-tpm2", 0, {0, 0, 0, 0, 0, 0, 0, 0}},
         {"legacy-notpm", 1, {-2, 0, 0, 7, 16, 10, 0, 13}},
         {"tpm12", 1, {-2, 0, 0, 0, 0, 0, 12, 15}},
+        // Graphics cards whose last Windows drivers stop at DirectX 10 and 11.
+        {"intel-desktop", 1, {0, 0, 0, 0, 0, 0, 11, 0}},
+        {"amd-desktop", 1, {0, 0, 0, 0, 0, 0, 11, 0}},
+        {"arm-board", 1, {-3, 0, 0, 0, 0, 0, 12, 13}},
     };
     for (const auto& C : Cases) {
         const TResult R = RunProgram(Tolvix, "--json --lang English", Machine(C.Machine));
