@@ -3,10 +3,19 @@
 
 #include "platform/sys/VersionInfo.h"
 
+#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv) {
     // Keeps the version note in the executable, where the version query reads it back.
     (void)OwnVersionNote();
-    return TolvixMain(argc, argv, std::cout, std::cerr);
+    const int Status = TolvixMain(argc, argv, std::cout, std::cerr);
+    if (TerminalReportLeftWorkers()) {
+        // Workers still run in a report that gave up on them: end at once, before the program's
+        // static objects are torn down under them.
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(Status);
+    }
+    return Status;
 }
