@@ -5,19 +5,11 @@
 
 #include "common/Translation.h"
 
+#include "fuzz/support/Check.h"
 #include "fuzz/support/ScratchFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void Check(bool ok) {
-    if (!ok) abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Size > (1 << 20)) return 0;

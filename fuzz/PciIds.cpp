@@ -4,18 +4,10 @@
 //   bytes 0-1  vendor id, bytes 2-3 device id (little-endian); the rest is the file.
 
 #include "platform/sys/DisplayDevices.h"
+#include "fuzz/support/Check.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void Check(bool ok) {
-    if (!ok) abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Size < 4 || Size > (1 << 20)) return 0;

@@ -4,18 +4,10 @@
 // must again be a document it takes.
 
 #include "vynui/skin/VynSvgAnimator.h"
+#include "fuzz/support/Check.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void Check(bool ok) {
-    if (!ok) abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Size > (64 << 10)) return 0;

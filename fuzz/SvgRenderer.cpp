@@ -9,18 +9,10 @@
 #include "platform/gfx/GR32.h"
 #include "platform/gfx/SvgRenderer.h"
 #include "vynui/skin/VynSvgAnimator.h"
+#include "fuzz/support/Check.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void Check(bool ok) {
-    if (!ok) abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Size < 2 || Size > (32 << 10)) return 0;

@@ -3,18 +3,10 @@
 // and revision or "no answer", never a crash or a read past the answer.
 
 #include "platform/sys/TpmInfo.h"
+#include "fuzz/support/Check.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void Check(bool ok) {
-    if (!ok) abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const String Answer(reinterpret_cast<const char*>(Data), Size);
