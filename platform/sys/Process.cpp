@@ -30,10 +30,18 @@ struct TProcessState {
 namespace {
 
 // The children that may still run, by pid (each leads its own process group), and whether new ones
-// may start. Starting and ending hold the lock, so no child slips in after EndChildProcesses.
-std::mutex ChildrenLock;
-std::set<pid_t> LiveChildren;
-bool ChildrenEnded = false;
+// may start. Starting and ending hold the lock, so no child slips in after EndChildProcesses. Never
+// destroyed: reaper threads may still use it while the program's statics are torn down.
+struct TChildren {
+    std::mutex Lock;
+    std::set<pid_t> Live;
+    bool Ended = false;
+};
+
+TChildren& Children() {
+    static TChildren* const C = new TChildren;
+    return *C;
+}
 
 bool IsExecutableFile(const String& Path) {
     struct stat st {};
@@ -62,11 +70,11 @@ void ReapInBackground(pid_t Pid, std::shared_ptr<TProcessState> State) {
     int status = 0;
     pid_t r;
     {
-        std::lock_guard<std::mutex> g(ChildrenLock);
+        std::lock_guard<std::mutex> g(Children().Lock);
         do {
             r = ::waitpid(Pid, &status, 0);
         } while (r < 0 && errno == EINTR);
-        LiveChildren.erase(Pid);
+        Children().Live.erase(Pid);
     }
     std::lock_guard<std::mutex> g(State->Lock);
     State->Exited = true;
@@ -78,10 +86,10 @@ void ReapInBackground(pid_t Pid, std::shared_ptr<TProcessState> State) {
 void PollChild(pid_t Pid, TProcessState& State) {
     if (State.Exited) return;
     int status = 0;
-    std::lock_guard<std::mutex> g(ChildrenLock);
+    std::lock_guard<std::mutex> g(Children().Lock);
     pid_t r = ::waitpid(Pid, &status, WNOHANG);
     if (r == Pid || (r < 0 && errno == ECHILD)) {
-        LiveChildren.erase(Pid);
+        Children().Live.erase(Pid);
         State.Exited = true;
         State.Status = r == Pid ? status : 0;
     }
@@ -241,14 +249,14 @@ std::unique_ptr<TChildProcess> TChildProcess::Start(const std::vector<String>& A
     pid_t pid = -1;
     int rc = 0;
     {
-        std::lock_guard<std::mutex> g(ChildrenLock);
-        if (ChildrenEnded) {
+        std::lock_guard<std::mutex> g(Children().Lock);
+        if (Children().Ended) {
             rc = ECANCELED;
         } else {
             // glibc reports a failed exec here (not as exit code 127), so a program that cannot run
             // is a start failure.
             rc = posix_spawn(&pid, exe.c_str(), &fa, &attr, args.data(), environ);
-            if (rc == 0) LiveChildren.insert(pid);
+            if (rc == 0) Children().Live.insert(pid);
         }
     }
     posix_spawn_file_actions_destroy(&fa);
@@ -301,14 +309,14 @@ bool TChildProcess::Running() {
 }
 
 void EndChildProcesses() {
-    std::lock_guard<std::mutex> g(ChildrenLock);
-    ChildrenEnded = true;
+    std::lock_guard<std::mutex> g(Children().Lock);
+    Children().Ended = true;
     // The pids stay ours until they are reaped, which removes them here first: no stranger is hit.
-    for (pid_t Pid : LiveChildren)
+    for (pid_t Pid : Children().Live)
         ::kill(-Pid, SIGKILL);
 }
 
 void AllowChildProcesses() {
-    std::lock_guard<std::mutex> g(ChildrenLock);
-    ChildrenEnded = false;
+    std::lock_guard<std::mutex> g(Children().Lock);
+    Children().Ended = false;
 }

@@ -35,8 +35,8 @@ TEST(FuzzRegression, ClockFromTheFrequencyAttributeOrElseFromCpuinfo) {
 }
 
 TEST(FuzzRegression, PciIdsNamesEndAtAControlCharacter) {
-    const String ids = String("1002  Advanced Micro Devices\r\n\t68b8  Ju\0\0 niper\r\x01 XT\n", 53) +
-                       "\t68b9  Juniper LE  \x1b[2J\n";
+    String ids("1002  Advanced Micro Devices\r\n\t68b8  Ju\0\0 niper\r\x01 XT\n", 53);
+    ids += "\t68b9  Juniper LE  \x1b[2J\n";
     EXPECT_EQ(LookUpPciIds(ids, 0x1002, 0x68b8).Device, "Ju");
     EXPECT_EQ(LookUpPciIds(ids, 0x1002, 0x68b9).Device, "Juniper LE");
     EXPECT_EQ(LookUpPciIds(ids, 0x1002, 0x68b9).Vendor, "Advanced Micro Devices");
