@@ -176,7 +176,7 @@ int RunTerminalReport(const TReportOptions& Options, std::ostream& Out, std::ost
         } else if (Message.Msg == WM_WORKERENDED) {
             // A worker that ended early sends no more steps; once both are over nothing will come.
             if (++WorkersEnded == WorkerCount) Application->Terminate();
-        } else if (Message.Msg == WM_TIMER && Message.WParam == DeadlineTimer) {
+        } else if (Message.Msg == WM_TIMER && Message.WParam == DeadlineTimer && WorkersEnded < WorkerCount) {
             TimedOut = true;
             Application->Terminate();
         }
@@ -198,7 +198,8 @@ int RunTerminalReport(const TReportOptions& Options, std::ostream& Out, std::ost
         GLeftWorkers = true;
         (void)Owned.release();
         Err << "tolvix: gave up waiting after " << LimitMs / 1000.0 << " seconds\n";
-        Status = 2;
+        for (const TRequirementInfo& R : Requirements)
+            if (Run.Row(R.Row).FTag == rcWaiting) Status = 2;
     }
     if (Options.Json) {
         PrintJson(Run, Status, Out);

@@ -83,6 +83,9 @@ function(tolvix_test name)
     # GoogleTest's headers are most of a test file's compile time; parse them once per executable.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <functional> <map> <memory> <sstream>
       <string> <vector>)
+    # With the header precompiled, g++ 12 reports its known false positives inside std::string's
+    # inlined copies (a string literal appended to a string); builds without it still check these.
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
   endif()
   set(labels ${T_LABELS})
   if(NOT labels)
