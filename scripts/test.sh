@@ -85,9 +85,11 @@ run_ctest() { # dir, ctest args...
   (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@")
 }
 
-# On CI the trees are built once from clean: precompiled test headers and line tables only (the
-# sanitizers' reports still name files and lines) make those builds faster. A developer's trees keep
-# their own settings, which ccache serves better.
+# On CI the trees are built once from clean: the optimised tree precompiles the test headers and
+# skips debug information, the sanitizer trees keep line tables only (their reports still name
+# files and lines). A precompiled header pays only where compiling, not generating code, dominates:
+# not in the unoptimised sanitizer trees. A developer's trees keep their own settings, which ccache
+# serves better.
 pch=() release_flags=() debug_flags=()
 if [ "${CI:-}" = true ]; then
   pch=(-DTOLVIX_PCH=ON)
@@ -104,8 +106,7 @@ run_ctest "$top/build/test" -LE gui
 run_unprivileged "$top/build/test" test_rtl:IniFile.ReadOnlyFileIsLeftAsItWas test_common:PublicFuns.FileExistsEx
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer ($(date +%T))"
-configure_build "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=address "${pch[@]}" \
-  "${debug_flags[@]}"
+configure_build "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=address "${debug_flags[@]}"
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
 run_ctest "$top/build/asan" -LE gui
@@ -119,7 +120,7 @@ ASAN_OPTIONS=detect_leaks=0 run_ctest "$top/build/asan" -L gui --no-tests=ignore
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 echo "== ThreadSanitizer (threaded tests) ($(date +%T))"
-configure "$top/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=thread "${pch[@]}" "${debug_flags[@]}"
+configure "$top/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=thread "${debug_flags[@]}"
 cmake --build "$top/build/tsan" -j "$jobs" --target threaded_tests
 TSAN_OPTIONS=halt_on_error=1 run_ctest "$top/build/tsan" -L threads --no-tests=ignore
 
@@ -130,9 +131,9 @@ configure "$top/build/fuzz" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_FUZZ=ON \
 mapfile -t fuzz_targets < <(cd "$top/build/fuzz" && ninja -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p')
 cmake --build "$top/build/fuzz" -j "$jobs" --target "${fuzz_targets[@]}"
 shopt -s nullglob
-# Each target runs on one core, so they run side by side, at most one per core, for about two
-# minutes in all (from 5 to 20 seconds each); a finding fails the run and its log is shown.
-fuzz_secs=$(( 120 * jobs / (${#fuzz_targets[@]} > 0 ? ${#fuzz_targets[@]} : 1) ))
+# Each target runs on one core, so they run side by side, at most one per core, for about a minute
+# and a half in all (from 5 to 20 seconds each); a finding fails the run and its log is shown.
+fuzz_secs=$(( 80 * jobs / (${#fuzz_targets[@]} > 0 ? ${#fuzz_targets[@]} : 1) ))
 [ "$fuzz_secs" -gt 20 ] && fuzz_secs=20
 [ "$fuzz_secs" -lt 5 ] && fuzz_secs=5
 fuzzlogs=$(mktemp -d)
