@@ -44,7 +44,6 @@ void ProcessorObjects(std::vector<TWmiObject>& Objects) {
 }
 
 // WMI describes a TPM completely or not at all: one whose folder lacks its files is left out.
-
 void TpmObjects(const TTpmInfo& Tpm, std::vector<TWmiObject>& Objects) {
     if (!Tpm.Activated || !Tpm.Enabled || !Tpm.SpecVersion) return;
     TWmiObject o;
