@@ -1,4 +1,5 @@
 // Program entry.
+#include "app/ProgramFiles.h"
 #include "app/Report.h"
 
 #include "platform/sys/VersionInfo.h"
@@ -9,6 +10,9 @@
 int main(int argc, char** argv) {
     // Keeps the version note in the executable, where the version query reads it back.
     (void)OwnVersionNote();
+    // A program copied or installed without some of its files still runs, and says what it lacks.
+    for (const String& Missing : MissingProgramFiles())
+        std::cerr << "tolvix: " << Missing << '\n';
     const int Status = TolvixMain(argc, argv, std::cout, std::cerr);
     if (TerminalReportLeftWorkers()) {
         // Workers still run in a report that gave up on them: end at once, before the program's

@@ -152,4 +152,16 @@ void BM_RoundRectFill_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundRectFill_Ours);
 
+// The same card's 1-pixel outline, as a border without a fill is drawn.
+void BM_RoundRectStroke_Ours(benchmark::State& state) {
+    TBitmap32 dst(W, H);
+    dst.Clear(0xFFF0F0F0);
+    const TArrayOfFloatPoint path = RoundRectPath({25.5f, 20.5f, 25.5f + 787, 20.5f + 42}, 3);
+    for (auto _ : state) {
+        PolylineFS(dst, path, 0xFF808080, true, 1.0f);
+        benchmark::DoNotOptimize(dst.Bits());
+    }
+}
+BENCHMARK(BM_RoundRectStroke_Ours);
+
 } // namespace

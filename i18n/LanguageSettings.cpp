@@ -23,7 +23,7 @@ const char* const kGeneral = "General";
 
 TLanguageSettings::TLanguageSettings(const String& AAppPath)
     : AppPath(IncludeTrailingPathDelimiter(AAppPath.empty() ? ExeDir() : AAppPath)),
-      LangPath(AppPath + "Languages/"), UpdateURL(TOLVIX_UPDATE_URL), HomeURL(TOLVIX_HOME_URL) {
+      LangPath(AppDataDir("Languages", AppPath)), UpdateURL(TOLVIX_UPDATE_URL), HomeURL(TOLVIX_HOME_URL) {
     ConfigFile = ResolveConfigFile(AppPath, FolderWritable(AppPath));
 }
 
@@ -37,7 +37,7 @@ String TLanguageSettings::ResolveConfigFile(const String& AppPath, bool AppPathW
 
 void TLanguageSettings::ScanLanguageFiles() {
     Langs.clear();
-    LangPath = AppPath + "Languages/";
+    LangPath = AppDataDir("Languages", AppPath);
     if (!DirectoryExists(LangPath)) return;
     TSearchRec sr;
     if (FindFirst(LangPath + "*.ini", faAnyFile, sr) == 0) {

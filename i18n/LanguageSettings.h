@@ -13,7 +13,7 @@ public:
     explicit TLanguageSettings(const String& AppPath = String());
 
     String AppPath;
-    String LangPath;           // AppPath + "Languages/"
+    String LangPath;           // AppPath + "Languages/", or the installed layout's (AppDataDir)
     std::vector<String> Langs; // language file names without ".ini", in the order the folder lists them
     String LangName = "English";
     TDateTime CheckDay = 0; // day of the last update check; 0 = never

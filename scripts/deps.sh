@@ -9,12 +9,15 @@ run_pkgs=(
   librsvg2-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev libcurl4-openssl-dev
   libblkid-dev libglib2.0-dev pci.ids xdg-utils
   fonts-liberation fonts-wine fonts-dejavu fonts-wqy-microhei fonts-tlwg-loma-otf
+  librsvg2-bin
 )
 test_pkgs=(
   locales libxml2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libpixman-1-dev libgif-dev
+  xcompmgr openbox xclip x11-xserver-utils
   clang libclang-rt-14-dev
+  desktop-file-utils appstream man-db dpkg-dev
 )
 
 want=("${run_pkgs[@]}")

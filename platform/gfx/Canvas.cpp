@@ -2,6 +2,7 @@
 #include "platform/gfx/BmpStream.h"
 #include "platform/gfx/GR32.h"
 #include "platform/gfx/GR32Polygons.h"
+#include "platform/gfx/StateSavers.h"
 
 #include <cstdlib>
 
@@ -146,15 +147,14 @@ void TCanvas::Rectangle(const TRect& R) {
         FillRect(pw ? inner : R);
     }
     if (pw) {
-        TBrush saved;
-        saved.Assign(*FBrush);
+        // The outline is the pen's colour drawn with the brush.
+        TCanvasToolsSaver saved(*this, ctBrush);
         FBrush->SetColor(FPen->Color());
         for (Integer i = 0; i < pw; ++i) {
             TRect f = R;
             InflateRect(f, -i, -i);
             FrameRect(f);
         }
-        FBrush->Assign(saved);
     }
 }
 

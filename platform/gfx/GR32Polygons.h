@@ -1,7 +1,9 @@
 #pragma once
 // Vector shapes of float points, rasterised into an 8-bit coverage mask and composed into the
 // bitmap with its combine mode. Coordinates are pixel edges: (0, 0) is the top-left corner of the
-// first pixel, so the square (0,0)-(2,2) covers exactly four pixels.
+// first pixel, so the square (0,0)-(2,2) covers exactly four pixels. Antialiased coverage is the
+// exact share of each pixel inside the shape, so an edge gets the same coverage whichever way it
+// faces; without antialiasing a pixel is in when its centre is.
 
 #include "platform/gfx/GR32.h"
 
@@ -37,6 +39,8 @@ struct TCoverageMask {
 // Coverage of the shapes restricted to Area (antialiased unless Antialias is false).
 TCoverageMask FillMask(const TArrayOfArrayOfFloatPoint& Polygons, TPolyFillMode Mode, const TRect& Area,
                        bool Antialias = true);
+// Coverage of the lines drawn with Style: everything within half the width of a segment, with the
+// joins and (unless Closed) the caps.
 TCoverageMask StrokeMask(const TArrayOfArrayOfFloatPoint& Lines, bool Closed, const TStrokeStyle& Style,
                          const TRect& Area, bool Antialias = true);
 

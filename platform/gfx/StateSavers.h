@@ -37,24 +37,32 @@ private:
     Integer FLevel;
 };
 
+// Which of a canvas's tools a TCanvasToolsSaver takes and puts back.
+enum TCanvasTool : unsigned { ctFont = 1, ctBrush = 2, ctPen = 4 };
+constexpr unsigned ctAllTools = ctFont | ctBrush | ctPen;
+
 // A canvas's font, brush and pen.
 class TCanvasToolsSaver {
 public:
-    explicit TCanvasToolsSaver(TCanvas& C) : FCanvas(C) {
-        FFont.Assign(C.Font());
-        FBrush.Assign(C.Brush());
-        FPen.Assign(C.Pen());
+    explicit TCanvasToolsSaver(TCanvas& C) : TCanvasToolsSaver(C, ctAllTools) {}
+    // Only the tools named (ctFont | ctBrush | ctPen): putting back a tool fires its OnChange, so
+    // code that changes one tool for a while leaves the others alone.
+    TCanvasToolsSaver(TCanvas& C, unsigned Tools) : FCanvas(C), FTools(Tools) {
+        if (FTools & ctFont) FFont.Assign(C.Font());
+        if (FTools & ctBrush) FBrush.Assign(C.Brush());
+        if (FTools & ctPen) FPen.Assign(C.Pen());
     }
     ~TCanvasToolsSaver() {
-        FCanvas.Font().Assign(FFont);
-        FCanvas.Brush().Assign(FBrush);
-        FCanvas.Pen().Assign(FPen);
+        if (FTools & ctFont) FCanvas.Font().Assign(FFont);
+        if (FTools & ctBrush) FCanvas.Brush().Assign(FBrush);
+        if (FTools & ctPen) FCanvas.Pen().Assign(FPen);
     }
     TCanvasToolsSaver(const TCanvasToolsSaver&) = delete;
     TCanvasToolsSaver& operator=(const TCanvasToolsSaver&) = delete;
 
 private:
     TCanvas& FCanvas;
+    unsigned FTools;
     TFont FFont;
     TBrush FBrush;
     TPen FPen;

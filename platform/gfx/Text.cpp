@@ -2,6 +2,7 @@
 // only, alpha kept), the DrawText flags, and text outlines.
 #include "platform/gfx/GR32.h"
 #include "platform/gfx/GR32Blend.h"
+#include "platform/gfx/StateSavers.h"
 #include "platform/gfx/TextPath.h"
 
 #include <cairo.h>
@@ -400,10 +401,9 @@ void TCanvas::TextOut(Integer X, Integer Y, const String& Text) {
 }
 
 void TCanvas::TextRect(const TRect& R, Integer X, Integer Y, const String& Text) {
-    const Integer saved = SaveDC();
+    TDCStateSaver saved(*this);
     IntersectClipRect(R);
     TextOut(X, Y, Text);
-    RestoreDC(saved);
 }
 
 Integer TCanvas::DrawText(const TRect& Rect, Cardinal Flags, const String& Text) {

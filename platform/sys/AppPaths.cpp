@@ -38,6 +38,65 @@ String ExeDir() {
     return slash == String::npos ? String() : p.substr(0, slash + 1);
 }
 
+namespace {
+
+// The installed layout relative to the prefix; the install rules put the files there.
+#ifndef TOLVIX_INSTALL_DATADIR
+#define TOLVIX_INSTALL_DATADIR "share/tolvix"
+#endif
+#ifndef TOLVIX_INSTALL_TOOLDIR
+#define TOLVIX_INSTALL_TOOLDIR "libexec/tolvix"
+#endif
+
+bool IsDir(const String& Path) {
+    struct stat st {};
+    return !Path.empty() && ::stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// "<prefix>/" for "<prefix>/bin/", else empty.
+String InstallPrefix(const String& AppDir) {
+    String d = AppDir;
+    while (d.size() > 1 && d.back() == '/')
+        d.pop_back();
+    const size_t slash = d.rfind('/');
+    if (slash == String::npos || d.compare(slash + 1, String::npos, "bin") != 0) return {};
+    return d.substr(0, slash + 1);
+}
+
+String InstalledDir(const String& AppDir, const char* Sub) {
+    const String prefix = InstallPrefix(AppDir);
+    return prefix.empty() ? String() : prefix + Sub + "/";
+}
+
+} // namespace
+
+String InstalledDataDir(const String& AppDir) {
+    return InstalledDir(AppDir, TOLVIX_INSTALL_DATADIR);
+}
+
+String InstalledToolDir(const String& AppDir) {
+    return InstalledDir(AppDir, TOLVIX_INSTALL_TOOLDIR);
+}
+
+String AppDataDir(const String& Name, const String& AppDir) {
+    const String beside = WithSlash(AppDir) + Name + "/";
+    if (IsDir(beside)) return beside;
+    if (const String installed = InstalledDataDir(AppDir); !installed.empty() && IsDir(installed + Name))
+        return installed + Name + "/";
+    return beside;
+}
+
+String AppDataDir(const String& Name) {
+    return AppDataDir(Name, ExeDir());
+}
+
+std::vector<String> AppToolDirs(const String& AppDir) {
+    std::vector<String> dirs;
+    if (String installed = InstalledToolDir(AppDir); !installed.empty()) dirs.push_back(installed);
+    if (!AppDir.empty()) dirs.push_back(WithSlash(AppDir));
+    return dirs;
+}
+
 String PrivateTempDir(String* Error) {
     auto fail = [&](const String& why) {
         if (Error) *Error = why;

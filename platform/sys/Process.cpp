@@ -166,7 +166,7 @@ String FindTool(const String& Name) {
         String p = JoinPath(tp, Name);
         if (IsExecutableFile(p)) return p;
     }
-    if (String dir = ExeDir(); !dir.empty()) {
+    for (const String& dir : AppToolDirs(ExeDir())) {
         String p = JoinPath(dir, Name);
         if (IsExecutableFile(p)) return p;
     }

@@ -68,6 +68,6 @@ void AllowChildProcesses();
 std::vector<String> CommandLineToArgv(const String& CommandLine);
 
 // Full path of an executable for a bare program name: the folder named by TOLVIX_TOOL_PATH (tests),
-// then the running program's own folder, then each PATH entry. A name containing '/' is returned
+// then the program's own helper folders (AppToolDirs), then each PATH entry. A name containing '/' is returned
 // as it is when it names an executable file. Empty when nothing is found.
 String FindTool(const String& Name);

@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 
+#include "platform/gfx/StateSavers.h"
 #include "platform/ui/Application.h"
 
 #include <algorithm>
@@ -656,9 +657,10 @@ void TWinControl::CreateHandle() {
         FParent->CreateHandle();
         if (FHandle) return;
     }
-    FControlState.Include(csCreating);
-    CreateWnd();
-    FControlState.Exclude(csCreating);
+    {
+        TControlStateSaver creating(this, csCreating);
+        CreateWnd();
+    }
     if (!FHandle) return;
     UpdateBoundsFromWindow();
     // Window z-order follows the control list.
@@ -681,21 +683,21 @@ void TWinControl::DestroyWnd() {
 
 void TWinControl::DestroyHandle() {
     if (!FHandle) return;
-    FControlState.Include(csDestroyingHandle);
+    TControlStateSaver destroying(this, csDestroyingHandle);
     for (TControl* c : FControls)
         if (auto* wc = dynamic_cast<TWinControl*>(c)) wc->DestroyHandle();
     DestroyWnd();
     FShowing = false;
-    FControlState.Exclude(csDestroyingHandle);
 }
 
 void TWinControl::RecreateWnd() {
     if (!FHandle) return;
     bool wasShowing = FShowing;
-    FControlState.Include(csRecreating);
-    DestroyHandle();
-    CreateHandle();
-    FControlState.Exclude(csRecreating);
+    {
+        TControlStateSaver recreating(this, csRecreating);
+        DestroyHandle();
+        CreateHandle();
+    }
     if (wasShowing && !FShowing) UpdateShowing();
     Perform(CM_RECREATEWND, 0, 0);
 }
@@ -874,15 +876,9 @@ void TWinControl::Realign() {
     }
     if (FControlState.Contains(csAligning)) return;
     FControlState.Exclude(csAlignmentNeeded);
-    FControlState.Include(csAligning);
-    try {
-        TRect r = FPadding->Inset(ClientRect());
-        AlignControls(nullptr, r);
-    } catch (...) {
-        FControlState.Exclude(csAligning);
-        throw;
-    }
-    FControlState.Exclude(csAligning);
+    TControlStateSaver aligning(this, csAligning);
+    TRect r = FPadding->Inset(ClientRect());
+    AlignControls(nullptr, r);
 }
 
 void TWinControl::AlignControls(TControl* AControl, TRect& R) {
@@ -1067,26 +1063,19 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
         if (!c->Visible() && !c->IsDesigning()) continue;
         TRect r = c->BoundsRect(), x;
         if (!IntersectRect(x, r, clip)) continue;
-        DC->SaveDC();
+        TDCStateSaver saved(DC);
         DC->MoveOrigin(c->Left(), c->Top());
         DC->IntersectClipRect(Bounds(0, 0, c->Width(), c->Height()));
-        try {
-            c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-        } catch (...) {
-            DC->RestoreDC(-1);
-            throw;
-        }
-        DC->RestoreDC(-1);
+        c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
     }
 }
 
 void TWinControl::PaintTo(HDC DC, Integer X, Integer Y) {
     if (!DC) return;
-    DC->SaveDC();
+    TDCStateSaver saved(DC);
     DC->MoveOrigin(X, Y);
     DC->IntersectClipRect(Bounds(0, 0, FWidth, FHeight));
     PrintWindow(Handle(), DC, PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
-    DC->RestoreDC(-1);
 }
 
 void TWinControl::PaintWindow(HDC DC) {}
@@ -1306,9 +1295,8 @@ void TWinControl::WndProc(TMessage& M) {
         break;
     case WM_PRINTCLIENT: {
         TMessage pm{WM_PAINT, M.WParam, 0, 0};
-        FControlState.Include(csPrintClient);
+        TControlStateSaver printing(this, csPrintClient);
         PaintHandler(pm);
-        FControlState.Exclude(csPrintClient);
         break;
     }
     case WM_ERASEBKGND:

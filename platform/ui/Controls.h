@@ -328,7 +328,18 @@ private:
 class TControlStateSaver {
 public:
     explicit TControlStateSaver(TControl* C) : FControl(C), FState(C->ControlState()) {}
-    ~TControlStateSaver() { FControl->SetControlState(FState); }
+    // Raises Flag for the saver's life and then puts back only that flag as it was: the flags the
+    // code in between changes (csAlignmentNeeded while a window is made, say) stay as it left them.
+    TControlStateSaver(TControl* C, TControlStateFlag Flag) : TControlStateSaver(C) {
+        FOnly.Include(Flag);
+        C->SetControlState(FState + FOnly);
+    }
+    ~TControlStateSaver() {
+        if (FOnly.Empty())
+            FControl->SetControlState(FState);
+        else
+            FControl->SetControlState((FControl->ControlState() - FOnly) + (FState * FOnly));
+    }
     TControlStateSaver(const TControlStateSaver&) = delete;
     TControlStateSaver& operator=(const TControlStateSaver&) = delete;
 
@@ -337,6 +348,7 @@ public:
 private:
     TControl* FControl;
     TControlState FState;
+    TControlState FOnly; // empty: all flags
 };
 
 struct TCreateParams {

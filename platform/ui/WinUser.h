@@ -7,6 +7,9 @@
 // Coordinates: a top-level window's rectangle is in screen pixels, a child's in its parent's
 // client coordinates. Every window of one top-level tree paints into that top-level's surface,
 // parents before children; the surface is handed to the backend after each paint pass.
+//
+// The implementation is split by job into the Window*.cpp units of this folder; WindowSystem.h
+// lists them (painting is WindowPaint.cpp, focus WindowFocus.cpp, input WindowInput.cpp, ...).
 
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Backend.h"

@@ -155,15 +155,29 @@ size_t GifDecodeLZW(const Byte* Data, size_t Size, Integer MinCodeSize, Byte* Ou
     return std::min(Written, Count);
 }
 
-void GifDeinterlace(const Byte* Src, Byte* Dst, Integer Width, Integer Height) {
-    static constexpr Integer Start[4] = {0, 4, 2, 1};
-    static constexpr Integer Step[4] = {8, 8, 4, 2};
-    const size_t w = size_t(Width);
+namespace {
+
+constexpr Integer InterlaceStart[4] = {0, 4, 2, 1};
+constexpr Integer InterlaceStep[4] = {8, 8, 4, 2};
+
+} // namespace
+
+Integer GifInterlacedRowsNeeded(Integer Height, Integer Rows) {
+    Integer Arrived = 0, Needed = 0;
     for (Integer Pass = 0; Pass < 4; ++Pass)
-        for (Integer y = Start[Pass]; y < Height; y += Step[Pass]) {
-            std::memcpy(Dst + size_t(y) * w, Src, w);
-            Src += w;
+        for (Integer y = InterlaceStart[Pass]; y < Height; y += InterlaceStep[Pass]) {
+            ++Arrived;
+            if (y < Rows) Needed = Arrived;
         }
+    return Needed;
+}
+
+void GifDeinterlace(const Byte* Src, Byte* Dst, Integer Width, Integer Height, Integer Rows) {
+    const size_t w = size_t(Width);
+    size_t Arrived = 0;
+    for (Integer Pass = 0; Pass < 4; ++Pass)
+        for (Integer y = InterlaceStart[Pass]; y < Height; y += InterlaceStep[Pass], ++Arrived)
+            if (y < Rows) std::memcpy(Dst + size_t(y) * w, Src + Arrived * w, w);
 }
 
 // ---- strip memory -----------------------------------------------------------------------------
@@ -222,6 +236,9 @@ struct TVynUIGif::TPendingImage {
     std::vector<Byte> Data;
     size_t TablesBefore = 0;
     Integer LoopCountBefore = -1;
+    // The height the file gives, before the cut to the screen: an interlaced image's passes are
+    // laid out over all of it.
+    Integer FrameHeight = 0;
 };
 
 TVynUIGif::TVynUIGif() = default;
@@ -369,7 +386,8 @@ void TVynUIGif::ReadImage(TReader& R, std::vector<TPendingImage>& Pending) {
     id.idLeft = R.ReadWord();
     id.idTop = R.ReadWord();
     id.idWidth = R.ReadWord();
-    id.idHeight = std::min<Integer>(R.ReadWord(), fScreenDescriptor.sdHeight);
+    Pend.FrameHeight = R.ReadWord();
+    id.idHeight = std::min<Integer>(Pend.FrameHeight, fScreenDescriptor.sdHeight);
     const Byte Packed = R.ReadByte();
     id.idLocalColorTable = (Packed & 0x80) != 0;
     id.idInterlaced = (Packed & 0x40) != 0;
@@ -464,14 +482,19 @@ void TVynUIGif::DropImagesFrom(size_t Index, const std::vector<TPendingImage>& P
     UpdateTransparent();
 }
 
-bool TVynUIGif::FitsLimits() const {
+bool TVynUIGif::FitsLimits(const std::vector<TPendingImage>& Pending) const {
     const Int64 Limit = fTransparent ? GifMaxTransparentStripBytes : GifMaxStripBytes;
     if (GifStripBytes(Width(), Height(), ImageCount()) > Limit) return false;
     Int64 IndexBytes = 0;
     Int64 LargestInterlaced = 0;
-    for (const TGifImageDescriptor& id : fImageDescriptorList) {
+    for (size_t k = 0; k < fImageDescriptorList.size(); ++k) {
+        const TGifImageDescriptor& id = fImageDescriptorList[k];
         IndexBytes += id.idBufferSize;
-        if (id.idInterlaced) LargestInterlaced = std::max(LargestInterlaced, id.idBufferSize);
+        // The rows of an interlaced image are spread over its whole height, cut or not.
+        if (id.idInterlaced)
+            LargestInterlaced =
+                std::max(LargestInterlaced,
+                         Int64(id.idWidth) * GifInterlacedRowsNeeded(Pending[k].FrameHeight, id.idHeight));
     }
     return IndexBytes + LargestInterlaced <= GifMaxIndexBytes;
 }
@@ -482,7 +505,7 @@ void TVynUIGif::DecodeImages(std::vector<TPendingImage>& Pending) {
     // alone, so an oversized file is turned away before any of it is allocated. A damaged image
     // would end the list early, though, and a shorter list may fit: look for one by checking the
     // codes without storing anything.
-    if (!FitsLimits()) {
+    if (!FitsLimits(Pending)) {
         for (size_t k = 0; k < Pending.size(); ++k) {
             const TGifImageDescriptor& id = fImageDescriptorList[k];
             try {
@@ -493,7 +516,7 @@ void TVynUIGif::DecodeImages(std::vector<TPendingImage>& Pending) {
                 break;
             }
         }
-        if (!FitsLimits()) GifError(geAnimatedTooLarge);
+        if (!FitsLimits(Pending)) GifError(geAnimatedTooLarge);
     }
 
     std::vector<Byte> Arrival;
@@ -503,9 +526,11 @@ void TVynUIGif::DecodeImages(std::vector<TPendingImage>& Pending) {
             id.idPixels.assign(size_t(id.idBufferSize), 0);
             const std::vector<Byte>& Data = Pending[k].Data;
             if (id.idInterlaced) {
-                Arrival.assign(size_t(id.idBufferSize), 0);
+                const Integer FrameHeight = Pending[k].FrameHeight;
+                Arrival.assign(size_t(id.idWidth) * size_t(GifInterlacedRowsNeeded(FrameHeight, id.idHeight)),
+                               0);
                 GifDecodeLZW(Data.data(), Data.size(), id.idLZWSize, Arrival.data(), Arrival.size());
-                GifDeinterlace(Arrival.data(), id.idPixels.data(), id.idWidth, id.idHeight);
+                GifDeinterlace(Arrival.data(), id.idPixels.data(), id.idWidth, FrameHeight, id.idHeight);
             } else {
                 GifDecodeLZW(Data.data(), Data.size(), id.idLZWSize, id.idPixels.data(), id.idPixels.size());
             }

@@ -143,8 +143,13 @@ struct TGifImageDescriptor {
 // left as it was. Raises geBadLZWCodeSize / geBadLZWData. Returns the number of indexes stored.
 size_t GifDecodeLZW(const Byte* Data, size_t Size, Integer MinCodeSize, Byte* Out, size_t Count);
 
-// Puts the rows of an interlaced image, stored in the order they arrive (Src), in display order.
-void GifDeinterlace(const Byte* Src, Byte* Dst, Integer Width, Integer Height);
+// How many rows of an interlaced image of Height rows have to arrive before its first Rows rows
+// are all there.
+Integer GifInterlacedRowsNeeded(Integer Height, Integer Rows);
+// Puts the rows of an interlaced image of Height rows, stored in the order they arrive (Src, at
+// least GifInterlacedRowsNeeded rows of Width), in display order. The passes follow the image's own
+// height; Dst keeps only its first Rows rows (the part above the screen's bottom).
+void GifDeinterlace(const Byte* Src, Byte* Dst, Integer Width, Integer Height, Integer Rows);
 
 // The composed strip as plain memory: Bmp is a complete 24-bit bottom-up BMP stream (54-byte
 // header, rows padded to 4 bytes); Mask, only for transparent GIFs, holds one byte per pixel, top
@@ -208,7 +213,7 @@ private:
     void DecodeImages(std::vector<TPendingImage>& Pending);
     void DropImagesFrom(size_t Index, const std::vector<TPendingImage>& Pending);
     void UpdateTransparent();
-    bool FitsLimits() const;
+    bool FitsLimits(const std::vector<TPendingImage>& Pending) const;
     void CheckStripSize() const;
     // Composes every frame into Pixels (bottom-up 24-bit rows of Stride bytes, zeroed) and Mask
     // (one byte per pixel, top row first, all 1; null for an opaque GIF), both strip-sized.

@@ -2,9 +2,13 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/WinUser.h"
+#include "vynui/core/VynUIScrollControl.h"
+#include "vynui/core/VynUIUtils.h"
 #include "vynui/skin/VynCaptionHintManager.h"
 #include "vynui/skin/VynColorManager.h"
 #include "vynui/skin/VynSkinManager.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +19,14 @@ namespace {
 void PrepareBitmap(TBitmap32& B) {
     B.SetDrawMode(dmBlend);
     B.SetCombineMode(cmMerge);
+}
+
+// Whether any pixel of B is not fully transparent.
+bool HasVisiblePixels(const TBitmap32* B) {
+    if (!B || B->Empty()) return false;
+    const TColor32* p = B->ScanLine(0);
+    return std::any_of(p, p + size_t(B->Width()) * size_t(B->Height()),
+                       [](TColor32 c) { return (c >> 24) != 0; });
 }
 
 // The screen's own scale, for frames without a form component.
@@ -460,7 +472,13 @@ TRect TVynUIBaseFrameControl::GetCurClip() {
 
 TRect TVynUIBaseFrameControl::GetPosInParent() {
     TRect r = BoundsRect();
-    if (auto* dd = dynamic_cast<TVynDDFrame*>(Parent())) OffsetRect(r, dd->Left(), dd->Top());
+    if (auto* dd = dynamic_cast<TVynDDFrame*>(Parent())) {
+        OffsetRect(r, dd->Left(), dd->Top());
+    } else if (auto* pc = dynamic_cast<TVynUIParentControl*>(Parent())) {
+        // Where the control was last drawn; until then it has no place of its own to add.
+        const TRect at = pc->CurRect();
+        if (!at.IsEmpty()) OffsetRect(r, at.Left, at.Top);
+    }
     return r;
 }
 
@@ -490,28 +508,26 @@ TBitmap32* TVynUIBaseFrameControl::GetContentBmp() {
     }
     BuildBuffer();
     FBmpContent->SetSize(Width(), Height());
-    FBuffer->DrawTo(*FBmpContent, 0, 0);
+    if (FBmpContent->Empty()) return FBmpContent.get();
+    FBmpContent->Clear(0);
+    CopyBitmapArea(*FBmpContent, FBuffer.get(), FBuffer->BoundsRect());
+    const TRect client = ClientRect();
     bool systemPixels = false;
     for (Integer i = 0; i < ControlCount(); ++i) {
         TControl* c = Controls(i);
         if (!c->Visible()) continue;
-        auto* wc = dynamic_cast<TWinControl*>(c);
-        if (!wc || c->Width() <= 0 || c->Height() <= 0) continue;
-        // A foreign windowed control paints with the system: print it on white, then place it.
-        TBitmap32 tmp(c->Width(), c->Height());
-        tmp.Clear(clWhite32);
-        const bool direct = FDDForm && FDDForm->IsDirectUI();
-        if (FDDForm) FDDForm->FormSnapShot(c, &tmp);
-        wc->PaintTo(&tmp.Canvas(), 0, 0);
-        if (FDDForm && !direct) FDDForm->CtrlSnapShot(c, &tmp);
-        tmp.DrawTo(*FBmpContent, c->Left(), c->Top());
-        systemPixels = true;
+        const TRect r = c->BoundsRect();
+        TRect clip = r;
+        const bool toolkit = dynamic_cast<TVynUIGraphicControl*>(c) || dynamic_cast<TVynUIParentControl*>(c);
+        // Toolkit controls show only what of them lies on the frame.
+        if (toolkit && !IntersectRect(clip, r, client)) continue;
+        // A list's bars and page follow its current size and content before it is pictured.
+        if (auto* sc = dynamic_cast<TVynUIScrollParentControl*>(c);
+            sc && !(sc->Effect() != VfeNone && !sc->EffectRect().IsEmpty()))
+            sc->UpdateScrollRanges();
+        systemPixels = DrawSnapshotControl(*FBmpContent, c, r, clip, FDDForm) || systemPixels;
     }
-    if (systemPixels) {
-        TColor32* p = FBmpContent->Bits();
-        for (size_t n = size_t(FBmpContent->Width()) * size_t(FBmpContent->Height()); n; --n, ++p)
-            *p |= 0xFF000000u;
-    }
+    if (systemPixels) SetRectAlpha(FBmpContent.get(), FBmpContent->BoundsRect(), 255);
     return FBmpContent.get();
 }
 
@@ -520,17 +536,8 @@ void TVynUIBaseFrameControl::BuildBuffer() {
     if (FBuffer->Empty()) return;
     if (FTransparent || FAlpha < 255) {
         FBuffer->Clear(0);
-        TBitmap32* back = nullptr;
-        TRect src = GetWorkRect();
-        if (FDDForm && (dynamic_cast<TCustomForm*>(Parent()) || dynamic_cast<TVynDDFrame*>(Parent())))
-            back = FDDForm->GetBuffer();
-        if (back && !back->Empty()) {
-            TBitmap32 copy;
-            copy.Assign(*back);
-            copy.SetDrawMode(dmOpaque);
-            copy.DrawTo(*FBuffer, 0, 0, src);
-        } else if (Parent()) {
-            Parent()->PaintTo(&FBuffer->Canvas(), -Left(), -Top());
+        if (!CopyPictureUnder()) {
+            if (Parent()) Parent()->PaintTo(&FBuffer->Canvas(), -Left(), -Top());
         }
     }
     if (Color() != clNone && !FTransparent) {
@@ -540,6 +547,20 @@ void TVynUIBaseFrameControl::BuildBuffer() {
         else
             FBuffer->FillRectTS(FBuffer->BoundsRect(), ::SetAlpha(c, FAlpha));
     }
+}
+
+bool TVynUIBaseFrameControl::CopyPictureUnder() {
+    TWinControl* p = Parent();
+    if (!p) return false;
+    TBitmap32* back = FDDForm ? FDDForm->GetBuffer() : nullptr;
+    if (auto* pc = dynamic_cast<TVynUIParentControl*>(p)) {
+        // A see-through control's empty picture says nothing: what shows is the window beneath.
+        if (HasVisiblePixels(pc->Buffer())) return CopyBitmapArea(*FBuffer, pc->Buffer(), BoundsRect());
+        return CopyBitmapArea(*FBuffer, back, GetWorkRect());
+    }
+    if (dynamic_cast<TCustomForm*>(p) || dynamic_cast<TVynDDFrame*>(p))
+        return CopyBitmapArea(*FBuffer, back, GetWorkRect());
+    return false;
 }
 
 bool TVynUIBaseFrameControl::GetVirtualFrame() {

@@ -8,6 +8,7 @@
 #include "platform/ui/Forms.h"
 #include "vynui/core/VynUIType.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -437,7 +438,9 @@ public:
     bool VirtualFrame() { return GetVirtualFrame(); }
 
     TBitmap32* GetBuffer();
+    // Values are left alone up to a factor of 1.0; above it scaled and rounded halves to even.
     Integer GetValueByDPI(Integer Value) const { return DPIScaleSetting(Value, Dfactor()); }
+    Integer GetValueByDPI(double Value) const { return DPIScale(Value, std::max(Dfactor(), 1.0)); }
     Integer GetFontValueByDPI(Integer Value) const;
     TRect GetRectByDPI(const TRect& R) const { return DPIScaleRect(R, Dfactor()); }
     // Shows the frame, through an effect when one is given.
@@ -469,6 +472,9 @@ protected:
     void WndProc(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void CreateParams(TCreateParams& Params) override;
+    // The picture under the frame from its parent's or the form component's buffer; false when
+    // neither has one, and the parent must paint itself.
+    bool CopyPictureUnder();
 
     TVynFormComponent* FDDForm;
     std::unique_ptr<TBitmap32> FBuffer;

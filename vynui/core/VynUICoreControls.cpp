@@ -1,5 +1,6 @@
 #include "vynui/core/VynUICoreControls.h"
 
+#include "platform/gfx/StateSavers.h"
 #include "platform/ui/WinUser.h"
 #include "vynui/core/VynUIScrollControl.h"
 #include "vynui/core/VynUIUtils.h"
@@ -7,16 +8,9 @@
 #include "vynui/skin/VynSkinManager.h"
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 
 namespace {
-
-double StartFactor(bool Designing) {
-    if (Designing || !ScreenObject()) return 1.0;
-    TMonitor* m = ScreenObject()->PrimaryMonitor();
-    return m ? m->PixelsPerInch() / 96.0 : 1.0;
-}
 
 // Each channel 0..254, so a design colour is never pure white.
 TColor RandomDesignColor() {
@@ -30,22 +24,6 @@ std::unique_ptr<TBitmap32> NewBuffer() {
     b->SetDrawMode(dmBlend);
     b->SetCombineMode(cmMerge);
     return b;
-}
-
-// Plain copy of SrcRect of Src to the origin of Dst, all four channels; what falls outside either
-// bitmap is left alone.
-bool CopyArea(TBitmap32& Dst, const TBitmap32* Src, const TRect& SrcRect) {
-    if (!Src || Src->Empty() || Dst.Empty()) return false;
-    for (Integer y = std::max(SrcRect.Top, 0); y < std::min(SrcRect.Bottom, Src->Height()); ++y) {
-        Integer dy = y - SrcRect.Top;
-        if (dy >= Dst.Height()) break;
-        Integer x0 = std::max(SrcRect.Left, 0);
-        Integer x1 = std::min({SrcRect.Right, Src->Width(), SrcRect.Left + Dst.Width()});
-        if (x1 <= x0) continue;
-        std::memcpy(Dst.PixelPtr(x0 - SrcRect.Left, dy), Src->ScanLine(y) + x0,
-                    size_t(x1 - x0) * sizeof(TColor32));
-    }
-    return true;
 }
 
 // Whether the visible children of P leave no part of its client area uncovered.
@@ -91,31 +69,21 @@ TVynFormComponent* FrameOf(TWinControl* P) {
 void PaintParentInto(TWinControl* P, TControl* Self, TBitmap32& Dst) {
     HDC dc = &Dst.Canvas();
     auto paintAt = [dc](TPoint Origin, const TRect& Clip, auto&& Paint) {
-        dc->SaveDC();
-        try {
-            dc->MoveOrigin(Origin.X, Origin.Y);
-            dc->IntersectClipRect(Clip);
-            Paint();
-        } catch (...) {
-            dc->RestoreDC(-1);
-            throw;
-        }
-        dc->RestoreDC(-1);
+        TDCStateSaver keep(dc);
+        dc->MoveOrigin(Origin.X, Origin.Y);
+        dc->IntersectClipRect(Clip);
+        Paint();
     };
-    TControlState old = P->ControlState();
-    TControlState st = old;
-    st.Include(csPaintCopy);
-    P->SetControlState(st);
-    try {
+    {
+        TControlStateSaver keep(P);
+        TControlState st = keep.Saved();
+        st.Include(csPaintCopy);
+        P->SetControlState(st);
         paintAt({-Self->Left(), -Self->Top()}, P->ClientRect(), [&] {
             P->Perform(WM_ERASEBKGND, WPARAM(dc), 0);
             P->PaintOwn(dc);
         });
-    } catch (...) {
-        P->SetControlState(old);
-        throw;
     }
-    P->SetControlState(old);
     TRect b = Self->BoundsRect();
     for (Integer i = 0; i < P->ControlCount() && P->Controls(i) != Self; ++i) {
         TControl* sib = P->Controls(i);
@@ -153,235 +121,292 @@ bool IsMouseMessage(UINT Msg) {
     return Msg == WM_MOUSEMOVE || (Msg >= WM_LBUTTONDOWN && Msg <= WM_MBUTTONDBLCLK);
 }
 
+// A toolkit control drawn for a snapshot draws as its frame would compose it, whatever it does
+// otherwise; the flag comes down however the drawing ends.
+template <class C> class TVirtualDrawSaver {
+public:
+    explicit TVirtualDrawSaver(C* Control) : FControl(Control), FOld(Control->VirtualDraw()) {
+        Control->SetVirtualDraw(true);
+    }
+    ~TVirtualDrawSaver() { FControl->SetVirtualDraw(FOld); }
+    TVirtualDrawSaver(const TVirtualDrawSaver&) = delete;
+    TVirtualDrawSaver& operator=(const TVirtualDrawSaver&) = delete;
+
+private:
+    C* FControl;
+    bool FOld;
+};
+
+template <class C> void DrawVirtual(C* Control, TBitmap32& Dst, const TRect& R, const TRect& Clip) {
+    TVirtualDrawSaver<C> keep(Control);
+    Control->DrawDirectControl(&Dst, R, Clip);
+}
+
+// The visible children of P at their places in Dst, P's origin at At.
+bool DrawSnapshotChildren(TBitmap32& Dst, TWinControl* P, TPoint At, TVynFormComponent* Form) {
+    bool sys = false;
+    for (Integer i = 0; i < P->ControlCount(); ++i) {
+        TControl* ch = P->Controls(i);
+        if (!ch->Visible()) continue;
+        TRect r = ch->BoundsRect();
+        OffsetRect(r, At.X, At.Y);
+        sys = DrawSnapshotControl(Dst, ch, r, r, Form) || sys;
+    }
+    return sys;
+}
+
 } // namespace
 
-// What the windowed and the windowless base do alike; both let these reach their fields.
-struct TVynControlOps {
-    template <class C, class T> static void Link(C* Self, T*& Field, T* Value) {
-        if (Value == Field) return;
-        if (Field) Field->RemoveFreeNotification(Self);
-        Field = Value;
-        if (Field) Field->FreeNotification(Self);
+bool DrawSnapshotControl(TBitmap32& Dst, TControl* C, const TRect& R, const TRect& Clip,
+                         TVynFormComponent* Form) {
+    if (auto* g = dynamic_cast<TVynUIGraphicControl*>(C)) {
+        DrawVirtual(g, Dst, R, Clip);
+        return false;
     }
-
-    // Setters that store a changed value and ask for a repaint.
-    template <class C, class V> static void Store(C* Self, V& Field, V Value) {
-        if (Value == Field) return;
-        Field = Value;
-        Self->UpdateControlCanvas();
+    if (auto* pc = dynamic_cast<TVynUIParentControl*>(C)) {
+        // A control in the middle of an effect shows the effect's own picture, not this one.
+        if (pc->Effect() != VfeNone && !pc->EffectRect().IsEmpty()) return false;
+        DrawVirtual(pc, Dst, R, Clip);
+        return DrawSnapshotChildren(Dst, pc, R.TopLeft(), Form);
     }
-
-    template <class C> static bool HaveLoaded(const C* Self) {
-        return (Self->ComponentState() & (csDesigning | csLoading | csReading)) == 0;
-    }
-
-    template <class C> static bool FrameDirect(const C* Self) {
-        return Self->FVirtualDraw || (Self->FDDForm && Self->FDDForm->IsDirectUI());
-    }
-
-    template <class C> static bool HaveBorder(C* Self) {
-        // A handler sees a neutral grey, not our own border colour, and says what it wants.
-        TColor c = TColor(0x00C0C0C0);
-        if (Self->OnBorderSelect)
-            Self->OnBorderSelect(Self, c);
-        else
-            c = Self->GetBorderColor();
-        return c != clNone;
-    }
-
-    template <class C> static void SetIsMouseDown(C* Self, bool Value) {
-        if (Value == Self->FMouseDown) return;
-        Self->FMouseDown = Value;
-        if (Self->FMouseMoveChange) Self->UpdateControlCanvas();
-    }
-
-    template <class C> static void SetTopLayer(C* Self, bool Value) {
-        if (Value == Self->FTopLayer) return;
-        Self->FTopLayer = Value;
-        if (Self->FDDForm && Self->FDDForm->IsDirectUI()) Self->FDDForm->UpdateTopLayer(Self, Value);
-    }
-
-    template <class C> static void SetDesignColor(C* Self, TColor Value) {
-        if (Value == Self->FDesignColor) return;
-        Self->FDesignColor = Value;
-        if (Self->Designing()) Self->Invalidate();
-    }
-
-    // Returns whether the hover state changed (the caller decides about the repaint).
-    template <class C> static bool SetIsMouseOver(C* Self, bool Value) {
-        if (Value == Self->FMouseOver) return false;
-        Self->FMouseOver = Value;
-        if (Self->OnMouseHover) Self->OnMouseHover(Self);
-        if (Self->FVirtualDraw && Self->OnVirtualHover) Self->OnVirtualHover(Self, Value);
+    if (auto* w = dynamic_cast<TWinControl*>(C)) {
+        if (dynamic_cast<TCustomForm*>(w)) return DrawSnapshotChildren(Dst, w, R.TopLeft(), Form);
+        if (R.IsEmpty()) return false;
+        // A control the system draws: print it on white, it has no alpha of its own.
+        TBitmap32 tmp(R.Width(), R.Height());
+        tmp.SetDrawMode(dmOpaque);
+        tmp.Clear(clWhite32);
+        const bool hooks = Form && !Form->IsDirectUI();
+        if (hooks) Form->FormSnapShot(w, &tmp);
+        w->PaintTo(&tmp.Canvas(), 0, 0);
+        if (hooks) Form->CtrlSnapShot(w, &tmp);
+        tmp.DrawTo(Dst, R.Left, R.Top);
+        DrawSnapshotChildren(Dst, w, R.TopLeft(), Form);
         return true;
     }
+    HDC dc = &Dst.Canvas();
+    TDCStateSaver keep(dc);
+    dc->MoveOrigin(R.Left, R.Top);
+    dc->IntersectClipRect(Bounds(0, 0, R.Width(), R.Height()));
+    C->Perform(WM_PAINT, WPARAM(dc), 0);
+    return true;
+}
 
-    template <class C> static Byte Alpha(C* Self) {
-        Byte a = Self->FAlpha;
-        if (Self->OnGetAlpha) Self->OnGetAlpha(Self, a);
-        return a;
+// ---- TVynUICommonControl ------------------------------------------------------------------------
+
+template <class TSelf, class TBase>
+TVynUICommonControl<TSelf, TBase>::TVynUICommonControl(TComponent* AOwner)
+    : TBase(AOwner), FBuffer(NewBuffer()), FDesignColor(RandomDesignColor()) {
+    FDfactor = VynDefaultDfactor(Designing());
+}
+
+template <class TSelf, class TBase> TVynUICommonControl<TSelf, TBase>::~TVynUICommonControl() = default;
+
+template <class TSelf, class TBase> void TVynUICommonControl<TSelf, TBase>::SetIsMouseDown(bool Value) {
+    if (Value == FMouseDown) return;
+    FMouseDown = Value;
+    if (FMouseMoveChange) Self().UpdateControlCanvas();
+}
+
+template <class TSelf, class TBase> void TVynUICommonControl<TSelf, TBase>::SetDesignColor(TColor Value) {
+    if (Value == FDesignColor) return;
+    FDesignColor = Value;
+    if (Designing()) this->Invalidate();
+}
+
+template <class TSelf, class TBase> void TVynUICommonControl<TSelf, TBase>::SetTopLayer(bool Value) {
+    if (Value == FTopLayer) return;
+    FTopLayer = Value;
+    if (FDDForm && FDDForm->IsDirectUI()) FDDForm->UpdateTopLayer(this, Value);
+}
+
+template <class TSelf, class TBase>
+Integer TVynUICommonControl<TSelf, TBase>::GetFontValueByDPI(Integer Value) const {
+    return DPIScaleFont(Value, Dfactor(), this->Font() ? this->Font()->PixelsPerInch() : 96);
+}
+
+template <class TSelf, class TBase> void TVynUICommonControl<TSelf, TBase>::SetParent(TWinControl* AParent) {
+    TBase::SetParent(AParent);
+    if (!FDDForm && AParent) SetDDForm(FrameOf(AParent));
+}
+
+template <class TSelf, class TBase> bool TVynUICommonControl<TSelf, TBase>::BorderSelected() {
+    TColor c = TColor(0x00C0C0C0);
+    if (OnBorderSelect)
+        OnBorderSelect(this, c);
+    else
+        c = Self().GetBorderColor();
+    return c != clNone;
+}
+
+template <class TSelf, class TBase> bool TVynUICommonControl<TSelf, TBase>::ChangeMouseOver(bool Value) {
+    if (Value == FMouseOver) return false;
+    FMouseOver = Value;
+    if (OnMouseHover) OnMouseHover(this);
+    if (FVirtualDraw && OnVirtualHover) OnVirtualHover(this, Value);
+    return true;
+}
+
+template <class TSelf, class TBase> Byte TVynUICommonControl<TSelf, TBase>::HandlerAlpha() {
+    Byte a = FAlpha;
+    if (OnGetAlpha) OnGetAlpha(this, a);
+    return a;
+}
+
+template <class TSelf, class TBase> bool TVynUICommonControl<TSelf, TBase>::TakeChanged() {
+    bool r = FHasChanged;
+    FHasChanged = false;
+    return r;
+}
+
+template <class TSelf, class TBase> void TVynUICommonControl<TSelf, TBase>::CountDownUpdate() {
+    if (FLockCount > 0) --FLockCount;
+    Self().UpdateControlCanvas();
+}
+
+template <class TSelf, class TBase>
+void TVynUICommonControl<TSelf, TBase>::DrawBack(TBitmap32* Dst, const TRect& Arect, Byte AAlpha,
+                                                 double RoundWidth, double Frame) {
+    TColor border = Self().GetBorderColor();
+    if (OnBorderSelect) OnBorderSelect(this, border);
+    const TColor color = this->Color();
+    Integer radius = RoundValue();
+    if (radius != 0) {
+        DrawRoundRect(Dst, Arect, border, RoundWidth, AAlpha, color, float(radius));
+        return;
     }
+    if (color != clNone) DrawRectangle(Dst, Arect, color, 1, AAlpha, true);
+    if (border != clNone) DrawRectangle(Dst, Arect, border, Frame, 255, false);
+}
 
-    template <class C> static bool TakeChanged(C* Self) {
-        bool r = Self->FHasChanged;
-        Self->FHasChanged = false;
-        return r;
+template <class TSelf, class TBase> void TVynUICommonControl<TSelf, TBase>::RebuildBuffer(bool DesignSkin) {
+    TSelf& self = Self();
+    TRect client = this->ClientRect();
+    TBitmap32* buf = FBuffer.get();
+    buf->SetSize(this->Width(), this->Height());
+    buf->Clear(0);
+    if (Designing()) {
+        if (!DesignSkin || !self.DrawSkinBack(buf, client, self.GetAlpha()))
+            buf->FillRectS(client, Color32(FDesignColor));
+    } else {
+        if (FTransparent || self.GetAlpha() != 255 || RoundValue() != 0) self.CopyParentBack();
+        self.DrawBackAndBorder();
     }
+    if (OnBeforeDraw) OnBeforeDraw(this, buf, client);
+    self.DrawControlRect(buf, client, self.GetAlpha());
+    if (OnAfterDraw) OnAfterDraw(this, buf, client);
+}
 
-    template <class C> static void EndUpdate(C* Self) {
-        if (Self->FLockCount > 0) --Self->FLockCount;
-        Self->UpdateControlCanvas();
+template <class TSelf, class TBase>
+void TVynUICommonControl<TSelf, TBase>::DrawDirect(TBitmap32* Dst, const TRect& Arect,
+                                                   const TRect& cliprect) {
+    if (!Dst || Dst->Empty() || Arect.IsEmpty() || Arect.Width() > this->Width() ||
+        Arect.Height() > this->Height())
+        return;
+    TSelf& self = Self();
+    Byte alpha = GetCurAlpha();
+    FCurClip = cliprect;
+    TRect clip;
+    if (!IntersectRect(clip, cliprect, Dst->ClipRect())) return;
+    TClipRectSaver keep(*Dst, clip);
+    if (Designing()) {
+        if (!self.DrawSkinBack(Dst, Arect, alpha)) DrawRectangle(Dst, Arect, FDesignColor, 1, 255, true);
+    } else if (!self.DrawSkinBack(Dst, Arect, alpha) && !FTransparent) {
+        DrawBack(Dst, Arect, alpha, 1, 0.5);
     }
+    if (OnBeforeDraw) OnBeforeDraw(this, Dst, Arect);
+    self.DrawControlRect(Dst, Arect, alpha);
+    if (OnAfterDraw) OnAfterDraw(this, Dst, Arect);
+}
 
-    // Background and border into Arect; RoundWidth is the border width of a rounded control,
-    // Frame the width of a square one's frame.
-    template <class C>
-    static void DrawBack(C* Self, TBitmap32* Dst, const TRect& Arect, Byte AAlpha, double RoundWidth,
-                         double Frame) {
-        TColor border = Self->GetBorderColor();
-        if (Self->OnBorderSelect) Self->OnBorderSelect(Self, border);
-        Integer radius = Self->RoundValue();
-        if (radius != 0) {
-            DrawRoundRect(Dst, Arect, border, RoundWidth, AAlpha, Self->Color(), float(radius));
-            return;
-        }
-        if (Self->Color() != clNone) DrawRectangle(Dst, Arect, Self->Color(), 1, AAlpha, true);
-        if (border != clNone) DrawRectangle(Dst, Arect, border, Frame, 255, false);
+template <class TSelf, class TBase>
+void TVynUICommonControl<TSelf, TBase>::TakeBackBmp(TBitmap32* BackBuffer, const TRect& R, bool CreateBmp) {
+    if (!this->Visible() || !BackBuffer) return;
+    FCurRect = FDDForm && FDDForm->IsDirectUI() ? WorkRectOf(this) : this->BoundsRect();
+    FCurClip = R;
+    if (FBackBmp && !CreateBmp) return;
+    if (!FBackBmp) {
+        FBackBmp = std::make_unique<TBitmap32>();
+        FBackBmp->SetDrawMode(dmOpaque);
+        FBackBmp->SetCombineMode(cmMerge);
     }
+    FBackBmp->SetSize(std::max(R.Width(), 0), std::max(R.Height(), 0));
+    FBackBmp->Clear(0);
+    if (!R.IsEmpty()) CopyBitmapArea(*FBackBmp, BackBuffer, R);
+}
 
-    // Steps shared by both paints once the buffer is to be rebuilt: background, content, events.
-    template <class C> static void BuildBuffer(C* Self, bool DesignSkin) {
-        TRect client = Self->ClientRect();
-        TBitmap32* buf = Self->FBuffer.get();
-        buf->SetSize(Self->Width(), Self->Height());
-        buf->Clear(0);
-        if (Self->Designing()) {
-            if (!DesignSkin || !Self->DrawSkinBack(buf, client, Self->GetAlpha()))
-                buf->FillRectS(client, Color32(Self->FDesignColor));
-        } else {
-            if (Self->FTransparent || Self->GetAlpha() != 255 || Self->RoundValue() != 0)
-                Self->CopyParentBack();
-            Self->DrawBackAndBorder();
-        }
-        if (Self->OnBeforeDraw) Self->OnBeforeDraw(Self, buf, client);
-        Self->DrawControlRect(buf, client, Self->GetAlpha());
-        if (Self->OnAfterDraw) Self->OnAfterDraw(Self, buf, client);
-    }
-
-    template <class C>
-    static void DrawDirect(C* Self, TBitmap32* Dst, const TRect& Arect, const TRect& cliprect) {
-        if (!Dst || Dst->Empty() || Arect.IsEmpty() || Arect.Width() > Self->Width() ||
-            Arect.Height() > Self->Height())
-            return;
-        Byte alpha = Self->GetCurAlpha();
-        Self->FCurClip = cliprect;
-        TRect clip;
-        if (!IntersectRect(clip, cliprect, Dst->ClipRect())) return;
-        TRect oldClip = Dst->ClipRect();
-        Dst->SetClipRect(clip);
-        try {
-            if (Self->Designing()) {
-                if (!Self->DrawSkinBack(Dst, Arect, alpha))
-                    DrawRectangle(Dst, Arect, Self->FDesignColor, 1, 255, true);
-            } else if (!Self->DrawSkinBack(Dst, Arect, alpha) && !Self->FTransparent) {
-                DrawBack(Self, Dst, Arect, alpha, 1, 0.5);
-            }
-            if (Self->OnBeforeDraw) Self->OnBeforeDraw(Self, Dst, Arect);
-            Self->DrawControlRect(Dst, Arect, alpha);
-            if (Self->OnAfterDraw) Self->OnAfterDraw(Self, Dst, Arect);
-        } catch (...) {
-            Dst->SetClipRect(oldClip);
-            throw;
-        }
-        Dst->SetClipRect(oldClip);
-    }
-
-    template <class C> static void BackBmp(C* Self, TBitmap32* BackBuffer, const TRect& R, bool CreateBmp) {
-        if (!Self->Visible() || !BackBuffer) return;
-        Self->FCurRect = Self->FDDForm && Self->FDDForm->IsDirectUI() ? WorkRectOf(Self) : Self->BoundsRect();
-        Self->FCurClip = R;
-        auto& back = Self->FBackBmp;
-        if (back && !CreateBmp) return;
-        if (!back) {
-            back = std::make_unique<TBitmap32>();
-            back->SetDrawMode(dmOpaque);
-            back->SetCombineMode(cmMerge);
-        }
-        back->SetSize(std::max(R.Width(), 0), std::max(R.Height(), 0));
-        back->Clear(0);
-        if (!R.IsEmpty()) CopyArea(*back, BackBuffer, R);
-    }
-
-    // The part of a press that both bases share; Drop = the control sits in a drop-down window.
-    template <class C> static void Press(C* Self, TMouseButton Button, bool Drop) {
-        if (Button != mbLeft) return;
-        Self->SetIsMouseDown(true);
-        if (Drop) return;
-        if (Self->FDDForm)
-            Self->FDDForm->CtrlMouseDown(Self);
-        else if (Self->OnCtrlMouseDown)
-            Self->OnCtrlMouseDown(Self);
-    }
-
-    template <class C> static void Release(C* Self, TMouseButton Button, Integer X, Integer Y) {
-        if (Button == mbLeft) Self->SetIsMouseDown(false);
-        if (Button == mbRight && Self->FPopupMenu) {
-            TPoint p = Self->ClientToScreen({X, Y});
-            Self->FPopupMenu->DoPopup(Self, p.X, p.Y);
-        }
-    }
-
-    template <class C> static void Leave(C* Self) {
-        if (Self->FVynHint) Self->FVynHint->HideCtrlHint(Self);
-        Self->SetIsMouseOver(false);
-    }
-
-    template <class C> static void Forget(C* Self, TComponent* AComponent, TOperation Operation) {
-        if (Operation != opRemove) return;
-        if (AComponent == Self->FDDForm) {
-            Self->FDDForm = nullptr;
-            Self->UpdateControlCanvas();
-        }
-        if (AComponent == Self->FVynHint) Self->FVynHint = nullptr;
-        if (AComponent == Self->FPopupMenu) Self->FPopupMenu = nullptr;
-    }
-
-    // A mouse message at a point beyond what a scrolling parent currently shows of the control
-    // belongs to the parent: the control's hidden part must not take clicks.
-    template <class C> static bool PassBeyondClip(C* Self, TMessage& Message) {
-        if (!IsMouseMessage(Message.Msg) || Self->FCurClip.IsEmpty()) return false;
-        auto* p = dynamic_cast<TVynUIScrollParentControl*>(Self->Parent());
-        if (!p) return false;
-        TPoint pt = LParamToPoint(Message.LParam);
-        if (pt.X <= Self->FCurClip.Width() && pt.Y <= Self->FCurClip.Height()) return false;
-        Message.Result =
-            p->Perform(Message.Msg, Message.WParam, PointToLParam({pt.X + Self->Left(), pt.Y + Self->Top()}));
+template <class TSelf, class TBase> bool TVynUICommonControl<TSelf, TBase>::CopyFrameBack() {
+    TWinControl* p = this->Parent();
+    if (auto* f = dynamic_cast<TVynUIBaseFrameControl*>(p)) {
+        TBitmap32* fb = f->Buffer();
+        if (fb && !fb->Empty())
+            CopyBitmapArea(*FBuffer, fb, this->BoundsRect());
+        else if (f->DDForm())
+            CopyBitmapArea(*FBuffer, f->DDForm()->GetBuffer(), Self().WorkRect());
         return true;
     }
-
-    // The frame's manager at run time; while designing, the one placed on the form; else the default.
-    template <class M, class C> static M* Manager(C* Self, M* FromFrame, M* Default) {
-        if (Self->Designing()) {
-            if (TCustomForm* form = GetParentForm(Self))
-                for (Integer i = 0; i < form->ComponentCount(); ++i)
-                    if (auto* m = dynamic_cast<M*>(form->Components(i))) return m;
-            return Default;
-        }
-        return FromFrame ? FromFrame : Default;
+    if (dynamic_cast<TCustomForm*>(p) && FDDForm) {
+        CopyBitmapArea(*FBuffer, FDDForm->GetBuffer(), this->BoundsRect());
+        return true;
     }
+    return false;
+}
 
-    // Notifications after which only the picture is out of date.
-    static bool RepaintNotification(UINT Msg) {
-        return Msg == CM_ENABLEDCHANGED || Msg == CM_TEXTCHANGED || Msg == CM_FONTCHANGED ||
-               Msg == CM_COLORCHANGED;
+template <class TSelf, class TBase>
+void TVynUICommonControl<TSelf, TBase>::Press(TMouseButton Button, bool Drop) {
+    if (Button != mbLeft) return;
+    SetIsMouseDown(true);
+    if (Drop) return;
+    if (FDDForm)
+        FDDForm->CtrlMouseDown(this);
+    else if (OnCtrlMouseDown)
+        OnCtrlMouseDown(this);
+}
+
+template <class TSelf, class TBase>
+void TVynUICommonControl<TSelf, TBase>::Release(TMouseButton Button, Integer X, Integer Y) {
+    if (Button == mbLeft) SetIsMouseDown(false);
+    if (Button == mbRight && FPopupMenu) {
+        TPoint p = this->ClientToScreen({X, Y});
+        FPopupMenu->DoPopup(this, p.X, p.Y);
     }
-};
+}
+
+template <class TSelf, class TBase> void TVynUICommonControl<TSelf, TBase>::Leave() {
+    if (FVynHint) FVynHint->HideCtrlHint(this);
+    Self().SetIsMouseOver(false);
+}
+
+template <class TSelf, class TBase>
+void TVynUICommonControl<TSelf, TBase>::Forget(TComponent* AComponent, TOperation Operation) {
+    if (Operation != opRemove) return;
+    if (AComponent == FDDForm) {
+        FDDForm = nullptr;
+        Self().UpdateControlCanvas();
+    }
+    if (AComponent == FVynHint) FVynHint = nullptr;
+    if (AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+// The control's hidden part must not take clicks: they belong to the scrolling parent.
+template <class TSelf, class TBase>
+bool TVynUICommonControl<TSelf, TBase>::PassBeyondClip(TMessage& Message) {
+    if (!IsMouseMessage(Message.Msg) || FCurClip.IsEmpty()) return false;
+    auto* p = dynamic_cast<TVynUIScrollParentControl*>(this->Parent());
+    if (!p) return false;
+    TPoint pt = LParamToPoint(Message.LParam);
+    if (pt.X <= FCurClip.Width() && pt.Y <= FCurClip.Height()) return false;
+    Message.Result =
+        p->Perform(Message.Msg, Message.WParam, PointToLParam({pt.X + this->Left(), pt.Y + this->Top()}));
+    return true;
+}
+
+template class TVynUICommonControl<TVynUIParentControl, TCustomControl>;
+template class TVynUICommonControl<TVynUIGraphicControl, TGraphicControl>;
 
 // ---- TVynUIParentControl ------------------------------------------------------------------------
 
-TVynUIParentControl::TVynUIParentControl(TComponent* AOwner)
-    : TCustomControl(AOwner), FBuffer(NewBuffer()), FDesignColor(RandomDesignColor()) {
-    FDfactor = StartFactor(Designing());
+TVynUIParentControl::TVynUIParentControl(TComponent* AOwner) : TVynUICommonControl(AOwner) {
     FControlStyle.Include(csAcceptsControls);
     FControlStyle.Include(csCaptureMouse);
     FControlStyle.Include(csClickEvents);
@@ -392,69 +417,20 @@ TVynUIParentControl::TVynUIParentControl(TComponent* AOwner)
 
 TVynUIParentControl::~TVynUIParentControl() = default;
 
-void TVynUIParentControl::SetDfactor(double Value) {
-    if (Value > 0) TVynControlOps::Store(this, FDfactor, Value);
-}
-
-void TVynUIParentControl::SetRoundValue(Integer Value) {
-    TVynControlOps::Store(this, FRoundValue, Value);
-}
-
-void TVynUIParentControl::SetDDForm(TVynFormComponent* Value) {
-    TVynControlOps::Link(this, FDDForm, Value);
-}
-
-void TVynUIParentControl::SetIsMouseDown(bool Value) {
-    TVynControlOps::SetIsMouseDown(this, Value);
-}
-
-bool TVynUIParentControl::HaveLoaded() const {
-    return TVynControlOps::HaveLoaded(this);
-}
-
 void TVynUIParentControl::SetEffect(TVynEffect Value) {
     FEffect = Value;
     ShowEffect();
 }
 
-void TVynUIParentControl::SetTopLayer(bool Value) {
-    TVynControlOps::SetTopLayer(this, Value);
-}
-
-void TVynUIParentControl::SetDesignColor(TColor Value) {
-    TVynControlOps::SetDesignColor(this, Value);
-}
-
-void TVynUIParentControl::SetVynHint(TVynHintComponent* Value) {
-    TVynControlOps::Link(this, FVynHint, Value);
-}
-
-void TVynUIParentControl::SetPopupMenu(TVynPopupComponent* Value) {
-    TVynControlOps::Link(this, FPopupMenu, Value);
-}
-
 bool TVynUIParentControl::IsDirectDraw() {
     if (Designing()) return false;
-    bool direct = TVynControlOps::FrameDirect(this);
+    bool direct = FrameDirect();
     if (OnGetDrawMode) OnGetDrawMode(this, direct);
     return direct;
 }
 
-Byte TVynUIParentControl::GetCurAlpha() {
-    return TVynControlOps::FrameDirect(this) ? GetAlpha() : Byte(255);
-}
-
-Integer TVynUIParentControl::GetFontValueByDPI(Integer Value) const {
-    return DPIScaleFont(Value, FDfactor, Font() ? Font()->PixelsPerInch() : 96);
-}
-
-void TVynUIParentControl::SetParent(TWinControl* AParent) {
-    TCustomControl::SetParent(AParent);
-    if (!FDDForm && AParent) SetDDForm(FrameOf(AParent));
-}
-
 void TVynUIParentControl::SetAlpha(Byte Value) {
-    TVynControlOps::Store(this, FAlpha, Value);
+    Store(FAlpha, Value);
 }
 
 void TVynUIParentControl::SetDockState(TVynUIDockState Value) {
@@ -462,11 +438,11 @@ void TVynUIParentControl::SetDockState(TVynUIDockState Value) {
 }
 
 void TVynUIParentControl::SetIsMouseOver(bool Value) {
-    if (TVynControlOps::SetIsMouseOver(this, Value) && FMouseMoveChange) UpdateControlCanvas();
+    if (ChangeMouseOver(Value) && FMouseMoveChange) UpdateControlCanvas();
 }
 
 void TVynUIParentControl::SetTransparent(bool Value) {
-    TVynControlOps::Store(this, FTransparent, Value);
+    Store(FTransparent, Value);
 }
 
 bool TVynUIParentControl::DrawSkinBack(TBitmap32*, const TRect&, Byte) {
@@ -478,11 +454,11 @@ TRect TVynUIParentControl::GetWorkRect() {
 }
 
 TVynSkinManager* TVynUIParentControl::GetSkinManager() {
-    return TVynControlOps::Manager(this, FDDForm ? FDDForm->SkinManager() : nullptr, DefaultSkinManager());
+    return Manager(FDDForm ? FDDForm->SkinManager() : nullptr, DefaultSkinManager());
 }
 
 TVynColorManager* TVynUIParentControl::GetColorManager() {
-    return TVynControlOps::Manager(this, FDDForm ? FDDForm->ColorManager() : nullptr, DefaultColorManager());
+    return Manager(FDDForm ? FDDForm->ColorManager() : nullptr, DefaultColorManager());
 }
 
 bool TVynUIParentControl::IsInDropForm() {
@@ -493,7 +469,7 @@ bool TVynUIParentControl::IsInDropForm() {
 }
 
 Byte TVynUIParentControl::GetAlpha() {
-    return TVynControlOps::Alpha(this);
+    return HandlerAlpha();
 }
 
 TColor TVynUIParentControl::GetBorderColor() {
@@ -501,16 +477,16 @@ TColor TVynUIParentControl::GetBorderColor() {
 }
 
 bool TVynUIParentControl::HasBorder() {
-    return TVynControlOps::HaveBorder(this);
+    return BorderSelected();
 }
 
 void TVynUIParentControl::DrawBackAndBorder() {
     if (DrawSkinBack(FBuffer.get(), ClientRect(), GetAlpha()) || FTransparent) return;
-    TVynControlOps::DrawBack(this, FBuffer.get(), ClientRect(), GetAlpha(), 1, 0.5);
+    DrawBack(FBuffer.get(), ClientRect(), GetAlpha(), 1, 0.5);
 }
 
 bool TVynUIParentControl::GetHasChanged() {
-    return TVynControlOps::TakeChanged(this);
+    return TakeChanged();
 }
 
 void TVynUIParentControl::FocusChanged() {
@@ -532,21 +508,8 @@ void TVynUIParentControl::BuildOwnBuffer() {
 
 void TVynUIParentControl::CopyParentBack() {
     TWinControl* p = Parent();
-    if (!p || FBuffer->Empty()) return;
+    if (!p || FBuffer->Empty() || CopyFrameBack()) return;
     TRect b = BoundsRect();
-    if (auto* f = dynamic_cast<TVynUIBaseFrameControl*>(p)) {
-        TBitmap32* fb = f->Buffer();
-        if (fb && !fb->Empty()) {
-            CopyArea(*FBuffer, fb, b);
-            return;
-        }
-        if (f->DDForm() && CopyArea(*FBuffer, f->DDForm()->GetBuffer(), GetWorkRect())) return;
-        return;
-    }
-    if (dynamic_cast<TCustomForm*>(p) && FDDForm) {
-        CopyArea(*FBuffer, FDDForm->GetBuffer(), b);
-        return;
-    }
     if (auto* pc = dynamic_cast<TVynUIParentControl*>(p)) {
         if (ChildrenCover(pc) && pc->Width() > 0 && pc->Height() > 0) {
             // Nothing of the parent's own paint is on screen, so its buffer may be stale.
@@ -556,13 +519,13 @@ void TVynUIParentControl::CopyParentBack() {
             pc->DrawDirectControl(pc->FBuffer.get(), pc->ClientRect(), pc->ClientRect());
         }
         if (pc->FBuffer->Empty()) pc->BuildOwnBuffer();
-        if (CopyArea(*FBuffer, pc->FBuffer.get(), b)) return;
+        if (CopyBitmapArea(*FBuffer, pc->FBuffer.get(), b)) return;
     }
     if (auto* form = dynamic_cast<TCustomForm*>(p); form && form->HandleAllocated()) {
         TCustomForm* topForm = GetParentForm(form);
         if (const TBitmap32* s = topForm ? WindowSurface(topForm->Handle()) : nullptr) {
             TPoint o = ClientToParent({0, 0}, topForm);
-            CopyArea(*FBuffer, s, Bounds(o.X, o.Y, Width(), Height()));
+            CopyBitmapArea(*FBuffer, s, Bounds(o.X, o.Y, Width(), Height()));
         }
     }
     PaintParentInto(p, this, *FBuffer);
@@ -576,7 +539,7 @@ bool TVynUIParentControl::GetNoActiveDropFormShowing() {
 }
 
 void TVynUIParentControl::GetBackBmp(TBitmap32* BackBuffer, const TRect& R, bool CreateBmp) {
-    TVynControlOps::BackBmp(this, BackBuffer, R, CreateBmp);
+    TakeBackBmp(BackBuffer, R, CreateBmp);
 }
 
 void TVynUIParentControl::UpdateControlCanvas() {
@@ -609,58 +572,12 @@ TBitmap32* TVynUIParentControl::GetContentBmp() {
         FBuffer->SetSize(Width(), Height());
         FBuffer->Clear(0);
         CopyParentBack();
-        CopyArea(*FBmpContent, FBuffer.get(), FBuffer->BoundsRect());
+        CopyBitmapArea(*FBmpContent, FBuffer.get(), FBuffer->BoundsRect());
     }
-    auto drawVirtual = [](auto* C, TBitmap32* Dst, const TRect& R) {
-        bool old = C->VirtualDraw();
-        C->SetVirtualDraw(true);
-        C->DrawDirectControl(Dst, R, R);
-        C->SetVirtualDraw(old);
-    };
-    bool sysPixels = false;
-    TRect client = ClientRect();
-    drawVirtual(this, FBmpContent.get(), client);
+    const TRect client = ClientRect();
+    DrawVirtual(this, *FBmpContent, client, client);
     // Children are drawn at their place inside us, and theirs inside them.
-    std::function<void(TWinControl*, TPoint)> children = [&](TWinControl* P, TPoint At) {
-        for (Integer i = 0; i < P->ControlCount(); ++i) {
-            TControl* ch = P->Controls(i);
-            if (!ch->Visible()) continue;
-            TRect r = ch->BoundsRect();
-            OffsetRect(r, At.X, At.Y);
-            if (auto* g = dynamic_cast<TVynUIGraphicControl*>(ch)) {
-                drawVirtual(g, FBmpContent.get(), r);
-            } else if (auto* pc = dynamic_cast<TVynUIParentControl*>(ch)) {
-                if (pc->Effect() != VfeNone && !pc->EffectRect().IsEmpty()) continue;
-                drawVirtual(pc, FBmpContent.get(), r);
-                children(pc, r.TopLeft());
-            } else if (auto* w = dynamic_cast<TWinControl*>(ch)) {
-                if (dynamic_cast<TCustomForm*>(w)) {
-                    children(w, r.TopLeft());
-                    continue;
-                }
-                if (r.IsEmpty()) continue;
-                // A control the system draws: print it on white, it has no alpha of its own.
-                TBitmap32 tmp(r.Width(), r.Height());
-                tmp.SetDrawMode(dmOpaque);
-                tmp.Clear(clWhite32);
-                if (FDDForm && !FDDForm->IsDirectUI()) FDDForm->FormSnapShot(w, &tmp);
-                w->PaintTo(&tmp.Canvas(), 0, 0);
-                if (FDDForm && !FDDForm->IsDirectUI()) FDDForm->CtrlSnapShot(w, &tmp);
-                tmp.DrawTo(*FBmpContent, r.Left, r.Top);
-                children(w, r.TopLeft());
-                sysPixels = true;
-            } else {
-                HDC dc = &FBmpContent->Canvas();
-                dc->SaveDC();
-                dc->MoveOrigin(r.Left, r.Top);
-                dc->IntersectClipRect(Bounds(0, 0, r.Width(), r.Height()));
-                ch->Perform(WM_PAINT, WPARAM(dc), 0);
-                dc->RestoreDC(-1);
-                sysPixels = true;
-            }
-        }
-    };
-    children(this, {0, 0});
+    const bool sysPixels = DrawSnapshotChildren(*FBmpContent, this, {0, 0}, FDDForm);
     if (sysPixels && !direct && !FTransparent)
         SetRectAlpha(FBmpContent.get(), FBmpContent->BoundsRect(), 255);
     return FBmpContent.get();
@@ -694,11 +611,11 @@ void TVynUIParentControl::BeginUpdate() {
 }
 
 void TVynUIParentControl::EndUpdate() {
-    TVynControlOps::EndUpdate(this);
+    CountDownUpdate();
 }
 
 void TVynUIParentControl::DrawDirectControl(TBitmap32* DstBmp, const TRect& Arect, const TRect& cliprect) {
-    TVynControlOps::DrawDirect(this, DstBmp, Arect, cliprect);
+    DrawDirect(DstBmp, Arect, cliprect);
 }
 
 void TVynUIParentControl::DrawEffectDirectControl(TBitmap32*, const TRect&, const TRect&) {
@@ -728,13 +645,13 @@ void TVynUIParentControl::Paint() {
         return;
     }
     FForcePaint = false;
-    TVynControlOps::BuildBuffer(this, true);
+    RebuildBuffer(true);
     BitBltToDC(Canvas(), 0, 0, *FBuffer);
 }
 
 void TVynUIParentControl::WndProc(TMessage& Message) {
-    if (TVynControlOps::PassBeyondClip(this, Message)) return;
-    if (TVynControlOps::RepaintNotification(Message.Msg)) {
+    if (PassBeyondClip(Message)) return;
+    if (RepaintNotification(Message.Msg)) {
         TCustomControl::WndProc(Message);
         UpdateControlCanvas();
         return;
@@ -770,12 +687,12 @@ void TVynUIParentControl::WndProc(TMessage& Message) {
 void TVynUIParentControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     bool drop = IsInDropForm();
     if (!drop && !Focused() && CanFocus()) SetFocus();
-    TVynControlOps::Press(this, Button, drop);
+    Press(Button, drop);
     TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TVynUIParentControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    TVynControlOps::Release(this, Button, X, Y);
+    Release(Button, X, Y);
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
@@ -786,7 +703,7 @@ void TVynUIParentControl::CMMouseEnter(TMessage& Message) {
 
 void TVynUIParentControl::CMMouseLeave(TMessage& Message) {
     TCustomControl::CMMouseLeave(Message);
-    TVynControlOps::Leave(this);
+    Leave();
 }
 
 void TVynUIParentControl::CMVisibleChanged(TMessage& Message) {
@@ -796,7 +713,7 @@ void TVynUIParentControl::CMVisibleChanged(TMessage& Message) {
 
 void TVynUIParentControl::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomControl::Notification(AComponent, Operation);
-    TVynControlOps::Forget(this, AComponent, Operation);
+    Forget(AComponent, Operation);
 }
 
 void TVynUIParentControl::WMNCHitTest(TMessage& Message) {
@@ -853,106 +770,50 @@ void TVynUIParentControl::CMCursorChanged(TMessage& Message) {
 
 // ---- TVynUIGraphicControl -----------------------------------------------------------------------
 
-TVynUIGraphicControl::TVynUIGraphicControl(TComponent* AOwner)
-    : TGraphicControl(AOwner), FBuffer(NewBuffer()), FDesignColor(RandomDesignColor()) {
-    FDFactor = StartFactor(Designing());
+TVynUIGraphicControl::TVynUIGraphicControl(TComponent* AOwner) : TVynUICommonControl(AOwner) {
     FColor = clBtnFace;
 }
 
 TVynUIGraphicControl::~TVynUIGraphicControl() = default;
-
-void TVynUIGraphicControl::SetDfactor(double Value) {
-    if (Value > 0) TVynControlOps::Store(this, FDFactor, Value);
-}
-
-void TVynUIGraphicControl::SetRoundValue(Integer Value) {
-    TVynControlOps::Store(this, FRoundValue, Value);
-}
-
-void TVynUIGraphicControl::SetIsMouseDown(bool Value) {
-    TVynControlOps::SetIsMouseDown(this, Value);
-}
-
-bool TVynUIGraphicControl::HaveBorder() {
-    return TVynControlOps::HaveBorder(this);
-}
-
-void TVynUIGraphicControl::SetDesignColor(TColor Value) {
-    TVynControlOps::SetDesignColor(this, Value);
-}
-
-void TVynUIGraphicControl::SetDDForm(TVynFormComponent* Value) {
-    TVynControlOps::Link(this, FDDForm, Value);
-}
-
-void TVynUIGraphicControl::SetPopupMenu(TVynPopupComponent* Value) {
-    TVynControlOps::Link(this, FPopupMenu, Value);
-}
-
-void TVynUIGraphicControl::SetVynHint(TVynHintComponent* Value) {
-    TVynControlOps::Link(this, FVynHint, Value);
-}
-
-void TVynUIGraphicControl::SetTopLayer(bool Value) {
-    TVynControlOps::SetTopLayer(this, Value);
-}
-
-bool TVynUIGraphicControl::HaveLoaded() const {
-    return TVynControlOps::HaveLoaded(this);
-}
 
 TRect TVynUIGraphicControl::WorkRect() {
     return WorkRectOf(this);
 }
 
 TVynSkinManager* TVynUIGraphicControl::SkinManager() {
-    return TVynControlOps::Manager(this, FDDForm ? FDDForm->SkinManager() : nullptr, DefaultSkinManager());
+    return Manager(FDDForm ? FDDForm->SkinManager() : nullptr, DefaultSkinManager());
 }
 
 TVynColorManager* TVynUIGraphicControl::ColorManager() {
-    return TVynControlOps::Manager(this, FDDForm ? FDDForm->ColorManager() : nullptr, DefaultColorManager());
+    return Manager(FDDForm ? FDDForm->ColorManager() : nullptr, DefaultColorManager());
 }
 
 bool TVynUIGraphicControl::IsDirectDraw() {
-    return !Designing() && TVynControlOps::FrameDirect(this);
-}
-
-Byte TVynUIGraphicControl::GetCurAlpha() {
-    return TVynControlOps::FrameDirect(this) ? GetAlpha() : Byte(255);
-}
-
-Integer TVynUIGraphicControl::GetFontValueByDPI(Integer Value) const {
-    return DPIScaleFont(Value, FDFactor, Font() ? Font()->PixelsPerInch() : 96);
-}
-
-void TVynUIGraphicControl::SetParent(TWinControl* AParent) {
-    TGraphicControl::SetParent(AParent);
-    if (!FDDForm && AParent) SetDDForm(FrameOf(AParent));
+    return !Designing() && FrameDirect();
 }
 
 void TVynUIGraphicControl::SetAlpha(Byte Value) {
-    TVynControlOps::Store(this, FAlpha, Value);
+    Store(FAlpha, Value);
 }
 
 void TVynUIGraphicControl::SetTransparent(bool Value) {
-    TVynControlOps::Store(this, FTransparent, Value);
+    Store(FTransparent, Value);
 }
 
 void TVynUIGraphicControl::SetAutoFit(bool Value) {
-    TVynControlOps::Store(this, FAutoFit, Value);
+    Store(FAutoFit, Value);
 }
 
 void TVynUIGraphicControl::SetIsMouseOver(bool Value) {
-    if (TVynControlOps::SetIsMouseOver(this, Value) && (FMouseMoveChange || IsDirectDraw() || OnMouseEnter))
-        UpdateControlCanvas();
+    if (ChangeMouseOver(Value) && (FMouseMoveChange || IsDirectDraw() || OnMouseEnter)) UpdateControlCanvas();
 }
 
 bool TVynUIGraphicControl::GetHasChanged() {
-    return TVynControlOps::TakeChanged(this);
+    return TakeChanged();
 }
 
 Byte TVynUIGraphicControl::GetAlpha() {
-    return TVynControlOps::Alpha(this);
+    return HandlerAlpha();
 }
 
 bool TVynUIGraphicControl::IsInDropForm() {
@@ -961,7 +822,7 @@ bool TVynUIGraphicControl::IsInDropForm() {
 
 void TVynUIGraphicControl::DrawBackAndBorder() {
     if (DrawSkinBack(FBuffer.get(), ClientRect(), GetAlpha()) || FTransparent) return;
-    TVynControlOps::DrawBack(this, FBuffer.get(), ClientRect(), GetAlpha(), 2, 1);
+    DrawBack(FBuffer.get(), ClientRect(), GetAlpha(), 2, 1);
 }
 
 bool TVynUIGraphicControl::DrawSkinBack(TBitmap32*, const TRect&, Byte) {
@@ -999,63 +860,52 @@ void TVynUIGraphicControl::Restore() {
 }
 
 void TVynUIGraphicControl::EndUpdate() {
-    TVynControlOps::EndUpdate(this);
+    CountDownUpdate();
 }
 
 void TVynUIGraphicControl::GetBackBmp(TBitmap32* BackBuffer, const TRect& R, bool CreateBmp) {
-    TVynControlOps::BackBmp(this, BackBuffer, R, CreateBmp);
+    TakeBackBmp(BackBuffer, R, CreateBmp);
 }
 
 void TVynUIGraphicControl::DrawDirectControl(TBitmap32* DstBmp, const TRect& Arect, const TRect& cliprect) {
-    TVynControlOps::DrawDirect(this, DstBmp, Arect, cliprect);
+    DrawDirect(DstBmp, Arect, cliprect);
 }
 
 void TVynUIGraphicControl::DrawControlRect(TBitmap32*, const TRect&, Byte) {}
 
 void TVynUIGraphicControl::CopyParentBack() {
     TWinControl* p = Parent();
-    if (!p || FBuffer->Empty()) return;
-    TRect b = BoundsRect();
-    if (auto* f = dynamic_cast<TVynUIBaseFrameControl*>(p)) {
-        TBitmap32* fb = f->Buffer();
-        if (fb && !fb->Empty())
-            CopyArea(*FBuffer, fb, b);
-        else if (f->DDForm())
-            CopyArea(*FBuffer, f->DDForm()->GetBuffer(), WorkRect());
+    if (!p || FBuffer->Empty() || CopyFrameBack()) return;
+    if (auto* pc = dynamic_cast<TVynUIParentControl*>(p);
+        pc && CopyBitmapArea(*FBuffer, pc->Buffer(), BoundsRect()))
         return;
-    }
-    if (dynamic_cast<TCustomForm*>(p) && FDDForm) {
-        CopyArea(*FBuffer, FDDForm->GetBuffer(), b);
-        return;
-    }
-    if (auto* pc = dynamic_cast<TVynUIParentControl*>(p); pc && CopyArea(*FBuffer, pc->Buffer(), b)) return;
     PaintParentInto(p, this, *FBuffer);
 }
 
 void TVynUIGraphicControl::Paint() {
     if (IsDirectDraw() || Locked() || Width() <= 0 || Height() <= 0) return;
-    TVynControlOps::BuildBuffer(this, false);
+    RebuildBuffer(false);
     BitBltToDC(Canvas(), 0, 0, *FBuffer);
 }
 
 void TVynUIGraphicControl::WndProc(TMessage& Message) {
-    if (TVynControlOps::PassBeyondClip(this, Message)) return;
+    if (PassBeyondClip(Message)) return;
     if (Message.Msg == CM_CHANGED) {
         // Our parent keeps the books on its children's changes.
         if (Parent()) Parent()->WindowProc(Message);
         return;
     }
     TGraphicControl::WndProc(Message);
-    if (TVynControlOps::RepaintNotification(Message.Msg)) UpdateControlCanvas();
+    if (RepaintNotification(Message.Msg)) UpdateControlCanvas();
 }
 
 void TVynUIGraphicControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    TVynControlOps::Press(this, Button, IsInDropForm());
+    Press(Button, IsInDropForm());
     TGraphicControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TVynUIGraphicControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    TVynControlOps::Release(this, Button, X, Y);
+    Release(Button, X, Y);
     TGraphicControl::MouseUp(Button, Shift, X, Y);
 }
 
@@ -1066,7 +916,7 @@ void TVynUIGraphicControl::CMMouseEnter(TMessage& Message) {
 
 void TVynUIGraphicControl::CMMouseLeave(TMessage& Message) {
     TGraphicControl::CMMouseLeave(Message);
-    TVynControlOps::Leave(this);
+    Leave();
 }
 
 void TVynUIGraphicControl::CMVisibleChanged(TMessage& Message) {
@@ -1079,5 +929,5 @@ void TVynUIGraphicControl::CMVisibleChanged(TMessage& Message) {
 
 void TVynUIGraphicControl::Notification(TComponent* AComponent, TOperation Operation) {
     TGraphicControl::Notification(AComponent, Operation);
-    TVynControlOps::Forget(this, AComponent, Operation);
+    Forget(AComponent, Operation);
 }

@@ -1,12 +1,15 @@
 #include "vynui/core/VynUIUtils.h"
 
+#include "platform/gfx/StateSavers.h"
 #include "platform/ui/Forms.h"
 #include "vynui/core/VynUIMaskFont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 
 TVynSkinPieceHook VynSkinPieceHook;
 
@@ -91,7 +94,7 @@ TColor32 ColorWithAlpha(TColor Color, Byte Alpha) {
 }
 
 double VynDefaultDfactor(bool Designing) {
-    if (Designing) return 1.0;
+    if (Designing || !ScreenObject()) return 1.0;
     return ScreenObject()->PixelsPerInch() / 96.0;
 }
 
@@ -403,13 +406,15 @@ void FillRoundRectWithBorder(TBitmap32* Dst, const TRect& Rect, TColor FillColor
                                 {Rect.Left, mid.Bottom, Rect.Right, Rect.Bottom},
                                 {Rect.Left, mid.Top, mid.Left, mid.Bottom},
                                 {mid.Right, mid.Top, Rect.Right, mid.Bottom}};
-        for (const TRect& b : bands) {
-            TRect c;
-            if (!IntersectRect(c, b, clip)) continue;
-            Dst->SetClipRect(c);
-            paint();
+        {
+            TClipRectSaver keep(*Dst);
+            for (const TRect& b : bands) {
+                TRect c;
+                if (!IntersectRect(c, b, clip)) continue;
+                Dst->SetClipRect(c);
+                paint();
+            }
         }
-        Dst->SetClipRect(clip);
         Dst->FillRectS(mid, VynColor32(inner ? FillColor : BorderColor));
         return;
     }
@@ -680,6 +685,18 @@ void MarkChangedOpaque(TBitmap32* Dst, TBitmap32* Saved, const TRect& Rect) {
     }
 }
 
+bool CopyBitmapArea(TBitmap32& Dst, const TBitmap32* Src, const TRect& SrcRect) {
+    if (!Src || Src->Empty() || Dst.Empty()) return false;
+    const Integer x0 = std::max(SrcRect.Left, 0);
+    const Integer x1 = std::min({SrcRect.Right, Src->Width(), SrcRect.Left + Dst.Width()});
+    if (x1 <= x0) return true;
+    const Integer y1 = std::min({SrcRect.Bottom, Src->Height(), SrcRect.Top + Dst.Height()});
+    for (Integer y = std::max(SrcRect.Top, 0); y < y1; ++y)
+        std::memcpy(Dst.PixelPtr(x0 - SrcRect.Left, y - SrcRect.Top), Src->ScanLine(y) + x0,
+                    size_t(x1 - x0) * sizeof(TColor32));
+    return true;
+}
+
 // ---- text ---------------------------------------------------------------------------------------
 
 TBitmap32& VynScratchBitmap() {
@@ -704,32 +721,24 @@ void DrawTextTo(TBitmap32* Dst, const TFont* Font, const TRect& Rect, Cardinal F
     } catch (const std::bad_alloc&) {
         DebugOutput(IntToStr(Clip.Width()) + "-" + IntToStr(Clip.Height()));
     }
-    if (scratch.Width() == Clip.Width() && scratch.Height() == Clip.Height()) {
-        for (Integer y = Clip.Top; y < Clip.Bottom; ++y)
-            std::memcpy(scratch.ScanLine(y - Clip.Top), Dst->ScanLine(y) + Clip.Left,
-                        size_t(Clip.Width()) * sizeof(TColor32));
-    }
+    const bool saved = scratch.Width() == Clip.Width() && scratch.Height() == Clip.Height();
+    if (saved) CopyBitmapArea(scratch, Dst, Clip);
 
     TCanvas& C = Dst->Canvas();
-    const bool clipped = !(Clip == Rect);
-    Integer saved = 0;
-    if (clipped) {
-        saved = C.SaveDC();
-        TRect logical = Clip;
-        OffsetRect(logical, -C.Origin().X, -C.Origin().Y);
-        C.SetClipRect(logical);
-    }
-    try {
+    {
+        // The clip narrows for this output only; a font given stays the bitmap's font afterwards.
+        std::optional<TDCStateSaver> keep;
+        if (!(Clip == Rect)) {
+            keep.emplace(C);
+            TRect logical = Clip;
+            OffsetRect(logical, -C.Origin().X, -C.Origin().Y);
+            C.SetClipRect(logical);
+        }
         if (Font) C.SetFont(*Font);
         TRect r = Rect;
         C.DrawText(r, Flags, Text);
-    } catch (...) {
-        if (clipped) C.RestoreDC(saved);
-        throw;
     }
-    if (clipped) C.RestoreDC(saved);
-    if (scratch.Width() == Clip.Width() && scratch.Height() == Clip.Height())
-        MarkChangedOpaque(Dst, &scratch, Clip);
+    if (saved) MarkChangedOpaque(Dst, &scratch, Clip);
 }
 
 Integer GetTextWidth(TBitmap32* Bmp, const String& Text) {

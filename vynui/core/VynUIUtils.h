@@ -132,6 +132,9 @@ void MaskToColor(TBitmap32* Bmp, TColor32 Color);
 void Premultiply(TBitmap32* Bmp);
 // Pixels of Dst in Rect that differ from Saved (Saved's (0, 0) at Rect's top-left) become opaque.
 void MarkChangedOpaque(TBitmap32* Dst, TBitmap32* Saved, const TRect& Rect);
+// SrcRect of Src copied to Dst's origin, all four channels, no composing; what falls outside either
+// bitmap is left alone. False when either bitmap is missing or empty.
+bool CopyBitmapArea(TBitmap32& Dst, const TBitmap32* Src, const TRect& SrcRect);
 
 // ---- text ---------------------------------------------------------------------------------------
 

@@ -32,6 +32,7 @@ struct TAnimateUnit {
         try {
             VynUIStopAnimateThreads();
         } catch (...) {
+            // The program is exiting: a failing end handler must not become std::terminate.
         }
         GFinalized = true;
     }
@@ -210,10 +211,12 @@ void VynUIStopAnimateThreads() {
         if (!T || T->Terminated()) continue;
         try {
             T->ClearMissions();
-            T->Terminate();
-            T->ReStart();
         } catch (...) {
+            // Only an end handler can fail here, and whatever it left in the list is dropped when
+            // the thread ends; that thread must be told to end all the same.
         }
+        T->Terminate();
+        T->ReStart();
         if (Slot == T) Slot = nullptr;
     }
 }
@@ -265,12 +268,47 @@ void TVynUIAnimation::DoEnd() {
 }
 
 void TVynUIAnimation::DoAppExit(TObject* Sender) {
+    const UInt64 Run = FRunSerial;
+    if (FEndedRun == Run) return; // this run's end has been reported
+    FEndedRun = Run;
     TVynUIAliveGuard G(this);
     if (OnEnd) {
         TNotifyEvent H = OnEnd;
         H(this);
     }
-    if (!G.Dead()) FComplete = true;
+    // A handler that started a new run leaves that one incomplete.
+    if (!G.Dead() && FRunSerial == Run) FComplete = true;
+}
+
+bool TVynUIAnimation::DeliverTick(bool Final) {
+    TVynUIAliveGuard G(this);
+    // A handler may start a zero-length run, whose tick comes inside this one.
+    const UInt64 OuterRun = FTickRun;
+    const bool OuterFinal = FFinalTick;
+    FTickRun = FRunSerial;
+    FFinalTick = Final;
+    DoTick();
+    if (G.Dead()) return false;
+    FTickRun = OuterRun;
+    FFinalTick = OuterFinal;
+    return true;
+}
+
+bool TVynUIAnimation::FinishTick(UInt64 Run, bool Ended) {
+    // A handler that started a new run has replaced this one; the new one goes on by itself.
+    if (FRunSerial != Run) return true;
+    if (!Ended && FRunning) return false;
+    LeaveThread();
+    if (FEndTickDue) {
+        FEndTickDue = false;
+        // Like every tick, the last one sees its run running.
+        FRunning = true;
+        if (!DeliverTick(true)) return true;
+        if (FRunSerial != Run) return true;
+    }
+    FRunning = false;
+    DoEnd();
+    return true;
 }
 
 TVynUIAnimateThread* TVynUIAnimation::GetAnimateThread(bool ACreate) {
@@ -301,24 +339,22 @@ TVynUIAnimateThread* TVynUIAnimation::GetAnimateThread(bool ACreate) {
 void TVynUIAnimation::Start() {
     // A run that is still listed leaves its list first, so it is never listed twice.
     LeaveThread();
-    FRunSerial = ++GRunSerial;
+    const UInt64 Run = FRunSerial = ++GRunSerial;
+    FEndTickDue = false;
     if (std::fabs(FDuration) < 0.001f) {
         FDelayTime = 0;
         FTime = (FInverse || FAutoReverse) ? 0 : 1;
         FDuration = 1;
         FRunning = true;
         FComplete = false;
-        {
-            TVynUIAliveGuard G(this);
-            DoTick();
-            if (G.Dead()) return;
-        }
+        if (!DeliverTick(true) || FRunSerial != Run) return;
         FRunning = false;
         FTime = 0;
         FDuration = 0;
         try {
             DoEnd();
         } catch (...) {
+            // Callers of Start do not expect an end handler's failure; the run is over regardless.
         }
         return;
     }
@@ -341,17 +377,27 @@ void TVynUIAnimation::Start() {
     try {
         DoEnd();
     } catch (...) {
+        // As for the zero-length run: the caller of Start does not hear of end handler failures.
     }
 }
 
 void TVynUIAnimation::Stop(bool GoEnd) {
     if (!FRunning) return;
     LeaveThread();
+    if (FTickRun == FRunSerial) {
+        // From this run's own tick handler: the tick in progress ends the run once the handler
+        // has returned, so the last tick does not nest inside it and the end comes once.
+        FRunning = false;
+        if (GoEnd && !FFinalTick) {
+            FTime = FLoop ? 0 : FDuration;
+            FEndTickDue = true;
+        }
+        return;
+    }
+    const UInt64 Run = FRunSerial;
     if (GoEnd) {
         FTime = FLoop ? 0 : FDuration;
-        TVynUIAliveGuard G(this);
-        DoTick();
-        if (G.Dead()) return;
+        if (!DeliverTick(true) || FRunSerial != Run) return;
     }
     FRunning = false;
     DoEnd();
@@ -359,6 +405,7 @@ void TVynUIAnimation::Stop(bool GoEnd) {
 
 bool TVynUIAnimation::ProcessTick(Single DeltaTime) {
     if (!FRunning) return false;
+    const UInt64 Run = FRunSerial;
     if (FDelayTime > 0) {
         FDelayTime -= DeltaTime;
         return false;
@@ -399,16 +446,8 @@ bool TVynUIAnimation::ProcessTick(Single DeltaTime) {
             Ended = true;
         }
     }
-    {
-        TVynUIAliveGuard G(this);
-        DoTick();
-        if (G.Dead()) return true;
-    }
-    if (!Ended && FRunning) return false;
-    LeaveThread();
-    FRunning = false;
-    DoEnd();
-    return true;
+    if (!DeliverTick(Ended)) return true;
+    return FinishTick(Run, Ended);
 }
 
 // ---- TVynUIIntegerAnimation -----------------------------------------------------------------------
@@ -482,6 +521,8 @@ TVynUIAnimateThread::~TVynUIAnimateThread() {
             Teardown();
         });
     } catch (...) {
+        // A failing OnAppExit handler (the teardown's last step) or a failed hand-off: nothing may
+        // leave a destructor, and without the hand-off the members are released below.
     }
     if (!Done) {
         // The UI side is finalised and never looks at these again.
@@ -526,6 +567,7 @@ void TVynUIAnimateThread::ClearMissions() {
         try {
             A->Stop(true);
         } catch (const std::exception&) {
+            // One failing end handler does not keep the others from their last frame.
         }
     }
     if (!FAnimates) return;
@@ -624,6 +666,8 @@ void TVynUIAnimateThread::Execute() {
         try {
             Synchronize([this] { ProcessFrame(); });
         } catch (...) {
+            // A handler's failure that the frame step let through: it never ends the thread, whose
+            // other animations still need their frames.
         }
         if (FWaitForNewMission) {
             if (FEvent) FEvent->ResetEvent();
@@ -633,6 +677,7 @@ void TVynUIAnimateThread::Execute() {
         try {
             Synchronize([this] { TerminateWhenIdle(); });
         } catch (...) {
+            // Only the hand-off itself can fail (out of memory); the next frame asks again.
         }
     }
 }

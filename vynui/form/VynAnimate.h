@@ -79,8 +79,12 @@ public:
     // demand. nullptr when there is none (or none could be made).
     virtual TVynUIAnimateThread* GetAnimateThread(bool ACreate);
     // Begins a run from the start (or from the end when Inverse). Set the configuration first.
+    // A run that is still going is replaced without an end report.
     virtual void Start();
-    // Ends a running run at once; GoEnd delivers one last tick at the end point first.
+    // Ends a running run at once; GoEnd delivers one last tick at the end point first. Called from
+    // the animation's own tick handler it stops the run there (Running turns False), and the last
+    // tick and the end follow once that handler has returned: ticks never nest, and a run reports
+    // its end exactly once.
     virtual void Stop(bool GoEnd);
 
     // Advances the run by DeltaTime seconds; true when the run ended in this call. The frame step
@@ -109,9 +113,19 @@ private:
     friend class TVynUIAnimateThread;
     friend struct TVynUIAliveGuard;
     void LeaveThread();
+    // Delivers one tick of the current run (Final: the run ends after it); false when a handler
+    // freed the animation.
+    bool DeliverTick(bool Final);
+    // After a tick of run Run: ends that run when it is over or its handler stopped it, with the
+    // last tick a Stop(true) from inside the handler asked for. True when the run is over.
+    bool FinishTick(UInt64 Run, bool Ended);
 
     TVynUIAnimateThread* FThread = nullptr; // the thread whose list holds this animation
     UInt64 FRunSerial = 0;                  // changes with every Start
+    UInt64 FEndedRun = 0;                   // the run whose end has been reported
+    UInt64 FTickRun = 0;                    // the run whose tick handler is running, 0 outside ticks
+    bool FFinalTick = false;                // that tick is the run's last one
+    bool FEndTickDue = false;               // Stop(true) came from inside a tick handler
     bool* FDeadFlag = nullptr;              // set by the destructor while a handler runs
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,73 @@ TEST(Polygons, ClippedByTheClipRect) {
     PolygonFS(b, RectanglePath({0, 0, 6, 6}), 0xFFFFFFFF);
     EXPECT_EQ(b.Pixel(2, 2), 0xFFFFFFFFu);
     EXPECT_EQ(b.Pixel(3, 2), 0xFF000000u);
+}
+
+namespace {
+
+// Coverage of the middle pixel of each side of a shape: top, bottom, left, right.
+std::vector<int> SideCoverage(const TCoverageMask& m, int Left, int Top, int Right, int Bottom) {
+    const int cx = (Left + Right) / 2, cy = (Top + Bottom) / 2;
+    return {m.At(cx, Top), m.At(cx, Bottom), m.At(Left, cy), m.At(Right, cy)};
+}
+
+} // namespace
+
+TEST(Polygons, AnEdgeGetsTheSameCoverageOnEverySide) {
+    // A rounded rectangle (slanted edges at its corners) inset by a fraction of a pixel on every
+    // side: each side's edge pixels are covered by the same exact share.
+    for (float f : {0.5f, 0.25f, 0.75f, 0.125f}) {
+        SCOPED_TRACE(f);
+        const int want = int(std::lround((1 - f) * 255));
+        for (float radius : {3.0f, 0.0f}) {
+            const TCoverageMask m = FillMask({RoundRectPath({4 + f, 4 + f, 30 - f, 20 - f}, radius)},
+                                             pfAlternate, TRect(0, 0, 40, 30));
+            EXPECT_EQ(SideCoverage(m, 4, 4, 29, 19), (std::vector<int>{want, want, want, want})) << radius;
+            EXPECT_EQ(m.At(16, 12), 255);
+        }
+    }
+
+    // A card's 1-pixel border: the inner face inset by half a pixel over the border colour gives
+    // the border one shade all round.
+    Canvas b(40, 30);
+    PolygonFS(b, RoundRectPath({4, 4, 30, 20}, 3), 0xFFC0C0C0);
+    PolygonFS(b, RoundRectPath({4.5f, 4.5f, 29.5f, 19.5f}, 3), 0xFFFFFFFF);
+    EXPECT_EQ(b.Pixel(16, 4), b.Pixel(16, 19));
+    EXPECT_EQ(b.Pixel(16, 4), b.Pixel(4, 12));
+    EXPECT_EQ(b.Pixel(16, 4), b.Pixel(29, 12));
+    EXPECT_NEAR(Cov(b, 16, 4), 0xE0, 1);
+}
+
+TEST(Polygons, SlantedAndCrossingEdgesCoverTheirExactArea) {
+    // A triangle whose long side is the diagonal of the pixels it crosses: half of each.
+    const TCoverageMask tri = FillMask({{{0, 0}, {8, 0}, {0, 8}}}, pfAlternate, TRect(0, 0, 8, 8));
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(tri.At(x, 7 - x), 128) << x;
+        if (x < 7) {
+            EXPECT_EQ(tri.At(x, 6 - x), 255) << x;
+        }
+        if (x > 0) {
+            EXPECT_EQ(tri.At(x, 8 - x), 0) << x;
+        }
+    }
+    // A bow tie crossing itself in the middle of pixel (4, 4): a quarter of that pixel lies in each
+    // of its four wedges, the left and the right one inside, under either rule.
+    for (TPolyFillMode Mode : {pfAlternate, pfWinding}) {
+        const TCoverageMask bow = FillMask({{{0, 0}, {9, 9}, {9, 0}, {0, 9}}}, Mode, TRect(0, 0, 9, 9));
+        EXPECT_EQ(bow.At(4, 4), 128);
+        EXPECT_EQ(bow.At(1, 4), 255);
+        EXPECT_EQ(bow.At(4, 1), 0);
+    }
+}
+
+TEST(Strokes, AnOutlineGetsTheSameCoverageOnEverySide) {
+    // A 1.5-pixel outline centred on pixel edges: each side covers three quarters of two pixels.
+    const TCoverageMask m = StrokeMask({RoundRectPath({4, 4, 30, 20}, 3)}, true,
+                                       {1.5f, jsMiter, esButt, 4.0f}, TRect(0, 0, 40, 30));
+    EXPECT_EQ(SideCoverage(m, 3, 3, 30, 20), (std::vector<int>{191, 191, 191, 191}));
+    EXPECT_EQ(SideCoverage(m, 4, 4, 29, 19), (std::vector<int>{191, 191, 191, 191}));
+    EXPECT_EQ(SideCoverage(m, 2, 2, 31, 21), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(m.At(16, 12), 0);
 }
 
 TEST(Strokes, JoinStylesAtARightAngle) {

@@ -4,6 +4,7 @@
 #include "support/UiHarness.h"
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -263,6 +264,39 @@ TEST_F(PaintTest, BitBltCopiesABufferThroughTheClipAndRedrawOffHoldsPainting) {
     SendMessage(low->Handle(), WM_SETREDRAW, 1, 0);
     Pump();
     EXPECT_EQ(low->Paints, before + 1);
+}
+
+// A window procedure that throws out of its painting: the exception reaches whoever asked for the
+// paint, and painting goes on working afterwards, through the pump and through UpdateWindow.
+TEST_F(PaintTest, AProcedureThatThrowsWhilePaintingDoesNotStopLaterPainting) {
+    TForm* f = NewForm(100, 100);
+    HWND child = nullptr;
+    bool fail = true;
+    int paints = 0;
+    CreateWindowEx(
+        0, "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, f->Handle(),
+        [&](TMessage& m) {
+            if (m.Msg == WM_PAINT) {
+                ++paints;
+                if (fail) throw std::runtime_error("painting failed");
+            }
+            DefWindowProc(child, m);
+        },
+        nullptr, [&](HWND h) { child = h; });
+    ASSERT_TRUE(child);
+    EXPECT_THROW(PaintPendingWindows(), std::runtime_error);
+    EXPECT_EQ(paints, 1);
+    EXPECT_THROW(UpdateWindow(child), std::runtime_error);
+    EXPECT_EQ(paints, 2);
+
+    fail = false;
+    EXPECT_TRUE(UpdateWindow(child));
+    EXPECT_EQ(paints, 3);
+    InvalidateRect(child, nullptr, true);
+    PaintPendingWindows();
+    EXPECT_EQ(paints, 4);
+    EXPECT_FALSE(HasPendingPaint());
+    DestroyWindow(child);
 }
 
 } // namespace

@@ -377,6 +377,40 @@ TEST(GifStrip, FramesStayInsideTheirCellAndTheScreen) {
             }
 }
 
+TEST(GifStrip, AFrameTallerThanTheScreenIsPlacedByItsOwnHeightThenCut) {
+    // Bands of red, blue and green rows on a 2 x 6 screen; the frame goes on below the screen.
+    const struct {
+        int Top, Height;
+        bool Interlaced;
+        const char* Rows; // what the screen shows, top row first
+    } cases[] = {
+        {0, 10, true, "RRRBBB"}, {0, 10, false, "RRRBBB"}, {0, 7, true, "RRRBBB"},
+        {2, 8, true, "KKRRRB"},  {0, 17, true, "RRRBBB"},  {1, 6, true, "KRRRBB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "top " << c.Top << " height " << c.Height
+                                        << (c.Interlaced ? " interlaced" : " plain"));
+        std::vector<uint8_t> px;
+        for (int y = 0; y < c.Height; ++y)
+            px.insert(px.end(), 2, uint8_t(y < 3 ? 1 : y < 6 ? 3 : 2));
+        TGifTestFrame f = Plain(0, c.Top, 2, c.Height, px);
+        f.Interlaced = c.Interlaced;
+        TGifTestWriter w(2, 6, Pal4);
+        w.Frame(f);
+        TVynUIGif g;
+        LoadGif(g, w.Finish());
+        const TGifStripData s = g.BuildStrip();
+        ASSERT_EQ(s.Height, 6);
+        std::string rows;
+        for (int y = 0; y < 6; ++y) {
+            const uint32_t rgb = StripRGB(s, 0, y);
+            EXPECT_EQ(StripRGB(s, 1, y), rgb) << y;
+            rows += rgb == 0xFF0000 ? 'R' : rgb == 0x0000FF ? 'B' : rgb == 0x00FF00 ? 'G' : 'K';
+        }
+        EXPECT_EQ(rows, c.Rows);
+    }
+}
+
 TEST(GifStrip, OversizedGifsAreRejectedBeforeTheirMemoryIsTaken) {
     struct {
         const char* Name;

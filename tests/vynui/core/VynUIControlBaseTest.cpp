@@ -258,12 +258,7 @@ protected:
     void Paint() override { FillDCRect(Canvas(), ClientRect(), clGray); }
 };
 
-class TTestGraphic : public TVynUIGraphicControl {
-public:
-    explicit TTestGraphic(TComponent* AOwner) : TVynUIGraphicControl(AOwner) {}
-    int ContentDraws = 0;
-    void DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte alphavalue) override { ++ContentDraws; }
-};
+using TTestGraphic = TTestGraphicControl;
 
 TEST_F(ControlBaseTest, ContentPictureIsOpaqueOnlyWhenTheSystemDrewIntoIt) {
     for (bool foreign : {false, true}) {
@@ -488,25 +483,6 @@ TEST_F(ControlBaseTest, ControlOnAFrameContainerTakesItsFormFrameAndKeepsAnEarli
 } // namespace
 
 namespace {
-
-// Windowless and windowed controls the system draws, each in one colour.
-class TFlatGraphic : public TGraphicControl {
-public:
-    TFlatGraphic(TComponent* AOwner, TColor C) : TGraphicControl(AOwner), Fill(C) {}
-    TColor Fill;
-
-protected:
-    void Paint() override { FillDCRect(Canvas(), ClientRect(), Fill); }
-};
-
-class TFlatControl : public TCustomControl {
-public:
-    TFlatControl(TComponent* AOwner, TColor C) : TCustomControl(AOwner), Fill(C) {}
-    TColor Fill;
-
-protected:
-    void Paint() override { FillDCRect(Canvas(), ClientRect(), Fill); }
-};
 
 TEST_F(ControlBaseTest, RoundedControlShowsItsParentInTheCorners) {
     auto* c = NewControl(Form, Bounds(20, 20, 60, 40));

@@ -4,6 +4,7 @@
 
 #include "support/AnimateTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -374,4 +375,96 @@ TEST_F(AnimationRules, ClearMissionsEndsEveryRun) {
     EXPECT_EQ(BLog.Ticks, std::vector<float>{0.0f});
     EXPECT_FALSE(B.Running());
     EXPECT_EQ(Thread.Count(), 0);
+}
+
+namespace {
+
+// What a handler does to its own animation from inside its tick.
+enum TInTick { ittStop, ittStopAtEnd, ittRestart };
+
+struct TOwnTickCase {
+    const char* Name;
+    Single Duration;
+    int AtTick; // the tick (1-based) whose handler acts
+    TInTick Action;
+    std::vector<float> Ticks; // every tick of the run (and of a restarted one)
+    int Ends;
+};
+
+} // namespace
+
+TEST_F(AnimationRules, EachRunReportsItsEndOnceWhateverItsOwnHandlersDo) {
+    // A quarter-second run in eighths: ticks at 0.5 and 1. Ticks never nest and the end never
+    // comes while a tick handler runs.
+    const TOwnTickCase Cases[] = {
+        {"stop", 0.25f, 1, ittStop, {0.5f}, 1},
+        {"stop at the end", 0.25f, 1, ittStopAtEnd, {0.5f, 1.0f}, 1},
+        {"stop in the tick that ends the run", 0.25f, 2, ittStop, {0.5f, 1.0f}, 1},
+        {"stop at the end in the tick that ends the run", 0.25f, 2, ittStopAtEnd, {0.5f, 1.0f}, 1},
+        {"stop in the tick of a zero-length run", 0.0f, 1, ittStop, {1.0f}, 1},
+        {"stop at the end in the tick of a zero-length run", 0.0f, 1, ittStopAtEnd, {1.0f}, 1},
+        // The new run replaces the old one, which therefore reports nothing.
+        {"restart in the tick that ends the run", 0.25f, 2, ittRestart, {0.5f, 1.0f, 0.5f, 1.0f}, 1},
+    };
+    for (const TOwnTickCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TSteppedAnimation<> A(&Thread);
+        A.SetDuration(C.Duration);
+        std::vector<float> Ticks;
+        int Ends = 0, Depth = 0, MaxDepth = 0, EndsInTick = 0;
+        bool Acted = false;
+        A.OnTick = [&](TObject*) {
+            MaxDepth = std::max(MaxDepth, ++Depth);
+            Ticks.push_back(A.Percent());
+            if (!Acted && int(Ticks.size()) == C.AtTick) {
+                Acted = true;
+                if (C.Action == ittRestart) {
+                    A.Start();
+                } else {
+                    A.Stop(C.Action == ittStopAtEnd);
+                    // Stopped at once, though the end waits for this handler to return.
+                    EXPECT_FALSE(A.Running());
+                    EXPECT_EQ(Thread.Count(), 0);
+                }
+            }
+            --Depth;
+        };
+        A.OnEnd = [&](TObject*) {
+            ++Ends;
+            EndsInTick += Depth > 0;
+        };
+        A.Start();
+        RunFrames(A, 0.125, 8);
+        EXPECT_EQ(Ticks, C.Ticks);
+        EXPECT_EQ(Ends, C.Ends);
+        EXPECT_EQ(MaxDepth, 1);
+        EXPECT_EQ(EndsInTick, 0);
+        EXPECT_FALSE(A.Running());
+        EXPECT_TRUE(A.Complete());
+        EXPECT_EQ(Thread.Count(), 0);
+    }
+}
+
+TEST_F(AnimationRules, AStartFromTheEndHandlerBeginsAnIncompleteRun) {
+    for (Single Duration : {0.25f, 0.0f}) {
+        SCOPED_TRACE(Duration);
+        TSteppedAnimation<> A(&Thread);
+        A.SetDuration(Duration);
+        int Ends = 0;
+        A.OnEnd = [&](TObject*) {
+            if (++Ends > 1) return;
+            A.SetDuration(0.25f);
+            A.Start();
+        };
+        A.Start();
+        // A zero-length run has ended inside Start already.
+        if (Duration > 0) RunFrames(A, 0.125, 2);
+        EXPECT_EQ(Ends, 1);
+        EXPECT_TRUE(A.Running());
+        EXPECT_FALSE(A.Complete());
+        EXPECT_EQ(Thread.Count(), 1);
+        RunFrames(A, 0.125, 4);
+        EXPECT_EQ(Ends, 2);
+        EXPECT_TRUE(A.Complete());
+    }
 }

@@ -15,13 +15,13 @@ class OldSkinFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FillPattern(Sheet, 30, 10);
-        Sheet.SaveToFile(Dir.File("old.bmp"));
+        Sheet.SaveToFile(Dir / "old.bmp");
         M.SkinInfo()->SetCount(7);
         M.SetDPISet(TVynUIDPIs{Vd150});
         M.AddSkinItem()->SetName("keep");
     }
     void WriteText(const String& Text) {
-        std::ofstream f(Dir.File("old.txt"), std::ios::binary);
+        std::ofstream f(Dir / "old.txt", std::ios::binary);
         f << Text;
     }
     void ExpectKept() {
@@ -40,7 +40,7 @@ TEST_F(OldSkinFileTest, ItemLinesBecomeItemsCutFromTheBitmap) {
               "too|few|fields\r\n"
               "edge|x|5|5|1|1|0|26,8,32,12|0,0,0,0|0,0,0,0\r\n"
               "blank name|a b|1|1|1|1|1|0,0,1,1||\r\n");
-    M.LoadOldSkinFile(Dir.File("old.txt"));
+    M.LoadOldSkinFile(Dir / "old.txt");
 
     EXPECT_EQ(M.DPISet(), TVynUIDPIs::FromBits(0x8005)) << "ordinals 0, 2 and 15; 20 is no level";
     EXPECT_EQ(M.SkinInfo()->Count(), 7) << "the header's count is left alone";
@@ -87,26 +87,26 @@ TEST_F(OldSkinFileTest, MalformedNumbersRaiseTheConversionError) {
     };
     for (const char* text : lines) {
         WriteText(text);
-        EXPECT_THROW(M.LoadOldSkinFile(Dir.File("old.txt")), EConvertError) << text;
+        EXPECT_THROW(M.LoadOldSkinFile(Dir / "old.txt"), EConvertError) << text;
         ExpectKept();
     }
 }
 
 TEST_F(OldSkinFileTest, ARectangleLargerThanTheBitmapIsRefused) {
     WriteText("0\r\nhuge|x|1|1|1|1|0|0,0,100000,100000|0,0,0,0|0,0,0,0\r\n");
-    EXPECT_THROW(M.LoadOldSkinFile(Dir.File("old.txt")), EReadError);
+    EXPECT_THROW(M.LoadOldSkinFile(Dir / "old.txt"), EReadError);
     ExpectKept();
     WriteText("0\r\nwide|x|1|1|1|1|0|-2147483648,0,2147483647,1|0,0,0,0|0,0,0,0\r\n");
-    EXPECT_THROW(M.LoadOldSkinFile(Dir.File("old.txt")), EReadError);
+    EXPECT_THROW(M.LoadOldSkinFile(Dir / "old.txt"), EReadError);
     ExpectKept();
 }
 
 TEST_F(OldSkinFileTest, NothingHappensWithoutBothFiles) {
     WriteText("0\r\nbtn|ico|1|1|1|1|0|0,0,1,1|0,0,0,0|0,0,0,0\r\n");
-    DeleteFile(Dir.File("old.bmp"));
-    M.LoadOldSkinFile(Dir.File("old.txt"));
+    DeleteFile(Dir / "old.bmp");
+    M.LoadOldSkinFile(Dir / "old.txt");
     ExpectKept();
-    M.LoadOldSkinFile(Dir.File("missing.txt"));
+    M.LoadOldSkinFile(Dir / "missing.txt");
     ExpectKept();
 }
 

@@ -384,13 +384,13 @@ TEST(SkinFile, SavingForcesTheSkinExtension) {
     for (const TCase& c : cases) {
         TVynSkinManager m(nullptr);
         BuildTwoItemSkin(m);
-        m.SaveSkinFile(dir.File(c.Given), "");
-        EXPECT_TRUE(FileExists(dir.File(c.Written))) << c.Given;
+        m.SaveSkinFile(dir / c.Given, "");
+        EXPECT_TRUE(FileExists(dir / c.Written)) << c.Given;
         if (c.Given != c.Written) {
-            EXPECT_FALSE(FileExists(dir.File(c.Given))) << c.Given;
+            EXPECT_FALSE(FileExists(dir / c.Given)) << c.Given;
         }
         TVynSkinManager back(nullptr);
-        back.LoadSkinFile(dir.File(c.Written), "");
+        back.LoadSkinFile(dir / c.Written, "");
         EXPECT_EQ(back.Skins()->Count(), 2) << c.Given;
     }
 }
@@ -399,7 +399,7 @@ TEST(SkinFile, AMissingFileRaisesTheOpenError) {
     TScratchDir dir;
     TVynSkinManager m(nullptr);
     FillKeep(m);
-    EXPECT_THROW(m.LoadSkinFile(dir.File("none.qvd"), ""), EFOpenError);
+    EXPECT_THROW(m.LoadSkinFile(dir / "none.qvd", ""), EFOpenError);
     ExpectKept(m, "missing file");
 }
 

@@ -22,6 +22,11 @@ public:
 
     std::vector<std::pair<TControl*, bool>> TopLayers;
     bool MenuOpen = false;
+    std::vector<TControl*> FormSnapShots, CtrlSnapShots; // the printed controls, per hook
+
+    void SetFactor(double Value) { FDFactor = Value; }
+    void FormSnapShot(TControl* control, TBitmap32*) override { FormSnapShots.push_back(control); }
+    void CtrlSnapShot(TControl* ACtrl, TBitmap32*) override { CtrlSnapShots.push_back(ACtrl); }
 
     TBitmap32* GetBuffer() override { return &Back; }
     bool GetIsLock() override { return LockFlag; }
@@ -87,6 +92,39 @@ public:
     }
     void SetUpdateRect(const TRect& R) { FUpdateRect = R; }
     void PaintNow() { Paint(); }
+};
+
+// The windowless counterpart: fills its content inset by 2 and counts the draws.
+class TTestGraphicControl : public TVynUIGraphicControl {
+public:
+    explicit TTestGraphicControl(TComponent* AOwner) : TVynUIGraphicControl(AOwner) {}
+    TColor32 Content = 0; // 0: draw no content
+    int ContentDraws = 0;
+
+    void DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte) override {
+        ++ContentDraws;
+        if (Content)
+            DstBmp->FillRectS(Arect.Left + 2, Arect.Top + 2, Arect.Right - 2, Arect.Bottom - 2, Content);
+    }
+};
+
+// Windowless and windowed controls the system draws, each in one colour.
+class TFlatGraphic : public TGraphicControl {
+public:
+    TFlatGraphic(TComponent* AOwner, TColor C) : TGraphicControl(AOwner), Fill(C) {}
+    TColor Fill;
+
+protected:
+    void Paint() override { FillDCRect(Canvas(), ClientRect(), Fill); }
+};
+
+class TFlatControl : public TCustomControl {
+public:
+    TFlatControl(TComponent* AOwner, TColor C) : TCustomControl(AOwner), Fill(C) {}
+    TColor Fill;
+
+protected:
+    void Paint() override { FillDCRect(Canvas(), ClientRect(), Fill); }
 };
 
 inline void PumpUi() {

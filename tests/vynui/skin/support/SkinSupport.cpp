@@ -2,9 +2,7 @@
 
 #include "vynui/core/VynBaseCom.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 void FillPattern(TBitmap32& B, Integer W, Integer H, Byte Tint) {
     B.SetSize(W, H);
@@ -61,19 +59,6 @@ void PutBE16At(TBytes& D, size_t At, Word V) {
 }
 String ShortStr(const TBytes& D, size_t At) {
     return String(reinterpret_cast<const char*>(&D.at(At + 1)), D.at(At));
-}
-
-TScratchDir::TScratchDir() {
-    String base = std::filesystem::temp_directory_path().string() + "/tolvix-skin-XXXXXX";
-    std::vector<char> buf(base.begin(), base.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-    FPath = buf.data();
-}
-
-TScratchDir::~TScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
 }
 
 namespace {

@@ -1,10 +1,11 @@
 #pragma once
-// Helpers for the skin tests: small pictures, byte access to streams, a scratch folder and a
-// stand-in SVG renderer that records what the skin manager asks of it.
+// Helpers for the skin tests: small pictures, byte access to streams and a stand-in SVG renderer
+// that records what the skin manager asks of it.
 
 #include "platform/gfx/GR32.h"
 #include "platform/rtl/Classes.h"
 #include "vynui/skin/VynSkinManager.h"
+#include "support/ScratchDir.h"
 
 #include <vector>
 
@@ -23,18 +24,6 @@ void PutLE64At(TBytes& D, size_t At, Int64 V);
 void PutBE16At(TBytes& D, size_t At, Word V);
 // The short string at At (length byte, then the text).
 String ShortStr(const TBytes& D, size_t At);
-
-// A fresh empty folder under the build's temp area, removed with the object.
-class TScratchDir {
-public:
-    TScratchDir();
-    ~TScratchDir();
-    const String& Path() const { return FPath; }
-    String File(const String& Name) const { return FPath + "/" + Name; }
-
-private:
-    String FPath;
-};
 
 // Renders SVG "documents" as flat colours: a document is any text; its intrinsic size is 20 x 10.
 // Item renders come out at the requested design size times Factor, like a control at that scale.
