@@ -1341,12 +1341,49 @@ bool TVynStdForm::LayerWindow() const {
 
 void TVynStdForm::StartEntrance() {
     if (FShowStyle == VfsNone || !Working() || EffectRunning()) return;
-    FEffecter->Entrance(FShowStyle, FShowTime);
+    EffectControls(FParentForm, TCtrlEffects::Leave);
+    if (!FEffecter->Entrance(FShowStyle, FShowTime)) EffectControls(FParentForm, TCtrlEffects::Return);
 }
 
 bool TVynStdForm::StartExit(bool Closing) {
-    if (!Working()) return false;
+    if (!Working() || !FormHandle()) return false;
+    EffectControls(FParentForm, TCtrlEffects::Stop);
     return FEffecter->Exit(FHideStyle, FHideTime, Closing);
+}
+
+void TVynStdForm::EffectControls(TWinControl* Parent, TCtrlEffects What) {
+    for (Integer i = 0; i < Parent->ControlCount(); ++i) {
+        TControl* c = Parent->Controls(i);
+        if (auto* f = dynamic_cast<TVynUIBaseFrameControl*>(c)) {
+            if (What == TCtrlEffects::Stop) f->StopFrameEffect();
+            continue;
+        }
+        auto* p = dynamic_cast<TVynUIParentControl*>(c);
+        if (!p) continue;
+        if (p->Effect() == VfeNone) {
+            EffectControls(p, What);
+            continue;
+        }
+        switch (What) {
+        case TCtrlEffects::Leave:
+            if (p->Visible()) {
+                p->Hide();
+                p->SetDDForm(nullptr);
+            }
+            break;
+        case TCtrlEffects::Return:
+            if (!p->Visible() && !p->DDForm()) {
+                p->SetDDForm(this);
+                p->Show();
+                p->ShowEffect();
+            }
+            break;
+        case TCtrlEffects::Stop:
+            if (!p->EffectRect().IsEmpty()) p->StopEffect();
+            EffectControls(p, What);
+            break;
+        }
+    }
 }
 
 void TVynStdForm::ComposeFormPicture(TBitmap32& FormBmp) {
@@ -1361,6 +1398,7 @@ void TVynStdForm::EntranceEnded() {
     FBackClient->Delete();
     FBackClientFor = {};
     RePaintForm();
+    EffectControls(FParentForm, TCtrlEffects::Return);
 }
 
 void TVynStdForm::GetFormSnapShot(TBitmap32* ABmp) {

@@ -331,6 +331,11 @@ private:
     bool StartExit(bool Closing);
     void ComposeFormPicture(TBitmap32& FormBmp);
     void EntranceEnded();
+    // The form's containers with an effect of their own around the form's: At the entrance's
+    // start the visible ones are hidden and unbound (Leave), at its end the hidden unbound ones
+    // come back (Return) and play theirs; an exit stops the running ones (Stop).
+    enum class TCtrlEffects { Leave, Return, Stop };
+    void EffectControls(TWinControl* Parent, TCtrlEffects What);
     // The non-client picture into FBackNC at window size.
     void BuildNcBack();
     void StartShake();

@@ -4,6 +4,7 @@
 
 #include "support/StdFormSupport.h"
 
+#include "vynui/core/VynUICoreControls.h"
 #include "vynui/form/VynFormEffect.h"
 #include "vynui/form/support/AnimateTestSupport.h"
 
@@ -21,6 +22,24 @@ protected:
     std::unique_ptr<TVynUIIntegerAnimation> NewAnimation() override {
         return std::make_unique<TSteppedAnimation<TVynUIIntegerAnimation>>(Thread);
     }
+};
+
+// A container whose show effect, once started, runs until it is stopped.
+class TEffectPanel : public TVynUIParentControl {
+public:
+    using TVynUIParentControl::TVynUIParentControl;
+    void ShowEffect() override {
+        TVynUIParentControl::ShowEffect();
+        if (Effect() != VfeNone && DDForm()) {
+            ++Shows;
+            FEffectRect = Rect(0, 0, Width(), Height());
+        }
+    }
+    void StopEffect() override {
+        ++Stops;
+        TVynUIParentControl::StopEffect();
+    }
+    int Shows = 0, Stops = 0;
 };
 
 class StdFormEffectTest : public StdFormTest {
@@ -172,6 +191,40 @@ TEST_F(StdFormEffectTest, SliderLeftEntranceStartsItsScaledDistanceLeftAndEndsOn
         Form = nullptr;
         Pump();
     }
+}
+
+TEST_F(StdFormEffectTest, AContainerWithAnEffectWaitsForTheEntranceAndThenPlaysItsOwn) {
+    TEffectPanel* panel = nullptr;
+    TEffectPanel* plain = nullptr;
+    MakeStepped([&](TForm* F, TVynStdForm* S) {
+        S->SetShowStyle(VfsFade);
+        panel = new TEffectPanel(F);
+        panel->SetBounds(20, 20, 100, 60);
+        panel->SetParent(F);
+        panel->SetEffect(VfeFade);
+        plain = new TEffectPanel(F);
+        plain->SetBounds(150, 20, 100, 60);
+        plain->SetParent(F);
+    });
+    ASSERT_TRUE(Std->EffectRunning());
+    EXPECT_EQ(panel->Shows, 0);
+    EXPECT_FALSE(panel->Visible());
+    EXPECT_EQ(panel->DDForm(), nullptr);
+    EXPECT_TRUE(plain->Visible());
+    EXPECT_EQ(plain->DDForm(), Std);
+    Run(40);
+    EXPECT_FALSE(Std->EffectRunning());
+    EXPECT_TRUE(panel->Visible());
+    EXPECT_EQ(panel->DDForm(), Std);
+    // Its own show effect runs now; a close stops it before the form's picture is taken.
+    EXPECT_EQ(panel->Shows, 1);
+    ASSERT_FALSE(panel->EffectRect().IsEmpty());
+    Std->CloseForm(VfsFade);
+    EXPECT_EQ(panel->Stops, 1);
+    EXPECT_TRUE(panel->EffectRect().IsEmpty());
+    EXPECT_EQ(plain->Stops, 0);
+    Run(40);
+    EXPECT_EQ(Closes, 1);
 }
 
 TEST_F(StdFormEffectTest, ZoomAtFiftyShowsHalfTheFormCentred) {
