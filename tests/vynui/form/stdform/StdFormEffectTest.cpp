@@ -4,6 +4,7 @@
 
 #include "support/StdFormSupport.h"
 
+#include "platform/ui/ExtCtrls.h"
 #include "vynui/core/VynUICoreControls.h"
 #include "vynui/form/VynFormEffect.h"
 #include "vynui/form/support/AnimateTestSupport.h"
@@ -250,6 +251,46 @@ TEST_F(StdFormEffectTest, ZoomAtFiftyShowsHalfTheFormCentred) {
     Run(100);
     EXPECT_FALSE(Form->Visible());
     EXPECT_EQ(Closes, 0);
+}
+
+TEST_F(StdFormEffectTest, AModalFormDoesNotShakeWhileItsEntranceRuns) {
+    // The shake would run on the animation thread's real time; the entrance stays on the test's.
+    SetTimerClock(nullptr);
+    TForm* owner = new TForm(nullptr);
+    owner->SetBounds(600, 300, 500, 400);
+    owner->Show();
+    Pump();
+    Make([](TForm*, TVynStdForm* S) { S->SetShowStyle(VfsFade); }, false);
+    Std->SetEffecter(std::make_unique<TSteppedFormEffecter>(&Thread));
+    std::vector<Integer> lefts;
+    bool running = false;
+    Form->OnShow = [&](TObject*) {
+        TRect o;
+        GetWindowRect(owner->Handle(), o);
+        B().MouseDown({o.Right - 20, o.Bottom - 20}, 0);
+        B().MouseUp({o.Right - 20, o.Bottom - 20}, 0);
+    };
+    auto watch = Form->WindowProc;
+    Form->WindowProc = [&](TMessage& M) {
+        watch(M);
+        if (M.Msg == WM_MOVE) lefts.push_back(Form->Left());
+    };
+    const Integer left = Form->Left();
+    TTimer stop(nullptr);
+    stop.SetInterval(300); // a shake would be over twice by now
+    stop.OnTimer = [&](TObject*) {
+        running = Std->EffectRunning();
+        Form->SetModalResult(mrOk);
+    };
+    Form->ShowModal();
+    Form->WindowProc = watch;
+    EXPECT_TRUE(running);
+    EXPECT_EQ(Form->Left(), left);
+    for (Integer l : lefts)
+        EXPECT_EQ(l, left);
+    delete Form;
+    Form = nullptr;
+    delete owner;
 }
 
 TEST_F(StdFormEffectTest, AFormFreedWhileItsEffectRunsLeavesNoAnimationBehind) {
