@@ -4,6 +4,7 @@
 
 #include "platform/sys/VersionInfo.h"
 
+#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -12,5 +13,13 @@ int main(int argc, char** argv) {
     // A program copied or installed without some of its files still runs, and says what it lacks.
     for (const String& Missing : MissingProgramFiles())
         std::cerr << "tolvix: " << Missing << '\n';
-    return TolvixMain(argc, argv, std::cout, std::cerr);
+    const int Status = TolvixMain(argc, argv, std::cout, std::cerr);
+    if (TerminalReportLeftWorkers()) {
+        // Workers still run in a report that gave up on them: end at once, before the program's
+        // static objects are torn down under them.
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(Status);
+    }
+    return Status;
 }

@@ -13,12 +13,16 @@ run_pkgs=(
   libatk1.0-dev libatk-bridge2.0-dev
 )
 test_pkgs=(
+  locales libxml2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libpixman-1-dev libgif-dev
+  xcompmgr openbox xclip x11-xserver-utils
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db dpkg-dev
   dbus at-spi2-core libatspi2.0-dev
 )
+# The window manager the display tests of drawn frames run under.
+test_pkgs+=(openbox)
 
 want=("${run_pkgs[@]}")
 [ "${1:-run}" = "test" ] && want+=("${test_pkgs[@]}")

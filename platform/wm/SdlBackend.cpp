@@ -10,6 +10,11 @@
 #include "platform/wm/SdlX11.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+// Xlib's macros that collide with names of ours.
+#undef DefaultScreen
+#undef FocusIn
+#undef FocusOut
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -34,6 +39,7 @@ struct TXlib {
     int (*DefaultScreen)(void*) = nullptr;
     int (*XkbGetAutoRepeatRate)(void*, unsigned int, unsigned int*, unsigned int*) = nullptr;
     int (*MatchVisualInfo)(void*, int, int, int, void*) = nullptr;
+    int (*QueryExtension)(void*, const char*, int*, int*, int*) = nullptr;
 
     bool Load() {
         Lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -48,6 +54,7 @@ struct TXlib {
         XkbGetAutoRepeatRate =
             reinterpret_cast<decltype(XkbGetAutoRepeatRate)>(dlsym(Lib, "XkbGetAutoRepeatRate"));
         MatchVisualInfo = reinterpret_cast<decltype(MatchVisualInfo)>(dlsym(Lib, "XMatchVisualInfo"));
+        QueryExtension = reinterpret_cast<decltype(QueryExtension)>(dlsym(Lib, "XQueryExtension"));
         return OpenDisplay && CloseDisplay;
     }
 };
@@ -71,6 +78,7 @@ struct TDisplayFacts {
     bool HaveRepeat = false;
     unsigned RepeatDelayMs = 0, RepeatIntervalMs = 0;
     unsigned long ArgbVisual = 0;
+    int XiOpcode = 0;
 };
 
 TDisplayFacts ReadDisplayFacts() {
@@ -93,6 +101,10 @@ TDisplayFacts ReadDisplayFacts() {
     if (f.Compositor && x.MatchVisualInfo && x.DefaultScreen) {
         TXVisualInfo vi{};
         if (x.MatchVisualInfo(d, x.DefaultScreen(d), 32, 4 /* TrueColor */, &vi)) f.ArgbVisual = vi.visualid;
+    }
+    if (x.QueryExtension) {
+        int opcode = 0, ev = 0, err = 0;
+        if (x.QueryExtension(d, "XInputExtension", &opcode, &ev, &err)) f.XiOpcode = opcode;
     }
     if (x.XkbGetAutoRepeatRate) {
         unsigned delay = 0, interval = 0;
@@ -219,11 +231,8 @@ SDL_SystemCursor SystemCursor(int c) {
     }
 }
 
-SDL_HitTestResult HitTestCallback(SDL_Window* win, const SDL_Point* area, void* data) {
-    auto* self = static_cast<TSdlBackend*>(data);
-    auto id = reinterpret_cast<TNativeWindow>(SDL_GetWindowData(win, "tolvix.id"));
-    if (!self->OnHitTest || !id) return SDL_HITTEST_NORMAL;
-    switch (self->OnHitTest(id, {area->x, area->y})) {
+SDL_HitTestResult HitTestResultOf(int Hit) {
+    switch (Hit) {
     case HTCAPTION:
         return SDL_HITTEST_DRAGGABLE;
     case HTLEFT:
@@ -247,6 +256,13 @@ SDL_HitTestResult HitTestCallback(SDL_Window* win, const SDL_Point* area, void* 
     }
 }
 
+SDL_HitTestResult HitTestCallback(SDL_Window* win, const SDL_Point* area, void* data) {
+    auto* self = static_cast<TSdlBackend*>(data);
+    auto id = reinterpret_cast<TNativeWindow>(SDL_GetWindowData(win, "tolvix.id"));
+    if (!id) return SDL_HITTEST_NORMAL;
+    return SDL_HitTestResult(self->FramePressHit(win, id, {area->x, area->y}));
+}
+
 } // namespace
 
 TSdlBackend::TSdlBackend() {
@@ -255,6 +271,13 @@ TSdlBackend::TSdlBackend() {
     SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // SDL's default window surface is a GL texture on a display that offers GL, and that surface
+    // drops the alpha channel: our layered windows need SDL's plain X11 image, which keeps it. SDL
+    // decides this once for all windows.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Our window system captures the mouse itself; SDL's own capture on every press would end a
+    // grab of ours when the button comes up.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw EOSError(String("SDL: ") + SDL_GetError());
     FWakeEvent = SDL_RegisterEvents(1);
@@ -268,6 +291,8 @@ TSdlBackend::TSdlBackend() {
         int v = std::atoi(d);
         if (v >= 48 && v <= 960) FDpi = v;
     }
+    if (const char* h = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME))
+        if (int ms = std::atoi(h); ms > 0) FDoubleClickTime = ms;
     if (f.HaveRepeat) {
         // The system settings' steps: delay 250 ms per step from 250 ms; speed 0..31 for about
         // 2.5 to 30 repeats a second.
@@ -276,6 +301,8 @@ TSdlBackend::TSdlBackend() {
         FRepeatSpeed = std::clamp(int(std::lround((perSecond - 2.5) * 31.0 / 27.5)), 0, 31);
     }
     SDL_StopTextInput();
+    FXiOpcode = f.XiOpcode;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 TSdlBackend::~TSdlBackend() {
@@ -301,7 +328,8 @@ TNativeWindow TSdlBackend::FromSdlId(uint32_t Id) const {
 TNativeWindow TSdlBackend::CreateNativeWindow(const TNativeWindowParams& Params) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!Params.NativeFrame) flags |= SDL_WINDOW_BORDERLESS;
-    if (Params.NativeFrame && Params.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+    // A borderless window that draws its own sizing frame must be resizable for the display too.
+    if (Params.Resizable && !Params.Popup) flags |= SDL_WINDOW_RESIZABLE;
     if (Params.TopMost || Params.Popup) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (Params.Popup || !Params.Taskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
     if (Params.Popup) flags |= SDL_WINDOW_POPUP_MENU;
@@ -322,9 +350,20 @@ TNativeWindow TSdlBackend::CreateNativeWindow(const TNativeWindowParams& Params)
     return id;
 }
 
+void TSdlBackend::ReturnKeyboard(TWin& W) {
+    // Without a window manager the display leaves the keyboard with nobody when the popup that
+    // had it goes: it goes back to the popup's owner, where our own focus still is.
+    if (!W.Params.Popup || !W.Window) return;
+    SDL_Window* kb = SDL_GetKeyboardFocus();
+    if (kb && kb != W.Window) return;
+    TWin* owner = Find(W.Params.Owner);
+    if (owner && owner->Visible && owner->Window) SDL_SetWindowInputFocus(owner->Window);
+}
+
 void TSdlBackend::DestroyNativeWindow(TNativeWindow W) {
     TWin* w = Find(W);
     if (!w) return;
+    if (w->Visible) ReturnKeyboard(*w);
     if (w->Window) SDL_DestroyWindow(w->Window);
     FWins.erase(W);
 }
@@ -333,18 +372,63 @@ void TSdlBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate)
     TWin* w = Find(W);
     if (!w) return;
     w->Visible = Visible;
+    if (Visible && w->Params.Popup) FLastPopup = W;
     if (Visible) {
         SDL_ShowWindow(w->Window);
         if (Activate && !w->Params.Popup) SDL_RaiseWindow(w->Window);
     } else {
+        ReturnKeyboard(*w);
         SDL_HideWindow(w->Window);
     }
+}
+
+int TSdlBackend::FramePressHit(void* Window, TNativeWindow Id, TPoint Pos) {
+    // Without a window manager nobody moves the window for us: our own moving does.
+    if (!FWindowManager || !OnHitTest) return SDL_HITTEST_NORMAL;
+    SDL_HitTestResult rc = HitTestResultOf(OnHitTest(Id, Pos));
+    if (rc == SDL_HITTEST_NORMAL) return rc;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(static_cast<SDL_Window*>(Window), &wx, &wy);
+    TPoint at{wx + Pos.X, wy + Pos.Y};
+    uint32_t now = SDL_GetTicks();
+    bool again = FFramePressWindow == Id && now - FFramePressTicks <= uint32_t(FDoubleClickTime) &&
+                 std::abs(at.X - FFramePressPos.X) <= 4 && std::abs(at.Y - FFramePressPos.Y) <= 4;
+    if (again) {
+        FFramePressWindow = 0;
+        FDoubleClickWindow = Id;
+        return SDL_HITTEST_NORMAL;
+    }
+    FFramePressWindow = Id;
+    FFramePressTicks = now;
+    FFramePressPos = at;
+    return rc;
+}
+
+void TSdlBackend::ApplySizeLimits(TWin& W, TSize Size) {
+    TSize min{std::max(1, std::min(W.MinSize.cx, Size.cx)), std::max(1, std::min(W.MinSize.cy, Size.cy))};
+    TSize max{W.MaxSize.cx > 0 ? std::max(W.MaxSize.cx, Size.cx) : 16384,
+              W.MaxSize.cy > 0 ? std::max(W.MaxSize.cy, Size.cy) : 16384};
+    SDL_SetWindowMinimumSize(W.Window, min.cx, min.cy);
+    SDL_SetWindowMaximumSize(W.Window, std::max(min.cx, max.cx), std::max(min.cy, max.cy));
+}
+
+void TSdlBackend::SetNativeSizeLimits(TNativeWindow W, TSize Min, TSize Max) {
+    TWin* w = Find(W);
+    if (!w) return;
+    w->MinSize = {std::max(1, Min.cx), std::max(1, Min.cy)};
+    w->MaxSize = Max;
+    ApplySizeLimits(*w, {w->Params.Bounds.Width(), w->Params.Bounds.Height()});
+}
+
+void TSdlBackend::SetNativeFullScreen(TNativeWindow W, bool FullScreen) {
+    if (TWin* w = Find(W)) SDL_SetWindowFullscreen(w->Window, FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void TSdlBackend::SetNativeBounds(TNativeWindow W, const TRect& B) {
     TWin* w = Find(W);
     if (!w) return;
     w->Params.Bounds = B;
+    if (w->MinSize != TSize{1, 1} || w->MaxSize != TSize{}) ApplySizeLimits(*w, {B.Width(), B.Height()});
     SDL_SetWindowPosition(w->Window, B.Left, B.Top);
     SDL_SetWindowSize(w->Window, std::max(1, B.Width()), std::max(1, B.Height()));
 }
@@ -451,6 +535,12 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
             e.button.button != SDL_BUTTON_MIDDLE)
             return false;
         Out.Clicks = e.button.clicks;
+        if (e.button.button == SDL_BUTTON_LEFT && e.type == SDL_MOUSEBUTTONDOWN) {
+            // The first press of this double click went to the display, which counted it.
+            if (FDoubleClickWindow && FDoubleClickWindow == Out.Window) Out.Clicks = std::max(2, Out.Clicks);
+            FDoubleClickWindow = 0;
+            FFramePressWindow = 0;
+        }
         Out.Shift = Mods(SDL_GetModState());
         return true;
     case SDL_MOUSEWHEEL: {
@@ -526,6 +616,19 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             Out.Kind = TBackendEventKind::DisplayChanged;
             return true;
+        case SDL_WINDOWEVENT_HIT_TEST: {
+            // The display took the press our hit test gave it.
+            Out.Kind = TBackendEventKind::FramePress;
+            if (FFramePressWindow == Out.Window) {
+                Out.ScreenPos = FFramePressPos;
+            } else {
+                int x = 0, y = 0;
+                SDL_GetGlobalMouseState(&x, &y);
+                Out.ScreenPos = {x, y};
+            }
+            Out.Shift = Mods(SDL_GetModState()) | bsLeftButton;
+            return true;
+        }
         default:
             return false;
         }
@@ -536,6 +639,8 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
     case SDL_QUIT:
         Out.Kind = TBackendEventKind::Quit;
         return true;
+    case SDL_SYSWMEVENT:
+        return OutsidePress(e.syswm.msg, Out);
     default:
         return false;
     }
@@ -639,7 +744,37 @@ void TSdlBackend::SetCursorShape(int Cursor) {
 }
 
 void TSdlBackend::CaptureMouse(bool Capture) {
+    FCaptured = Capture;
     SDL_CaptureMouse(Capture ? SDL_TRUE : SDL_FALSE);
+}
+
+bool TSdlBackend::OutsidePress(const void* SysWm, TBackendEvent& Out) {
+    // A press anywhere on the display reaches us as the input extension's raw event (SDL listens
+    // to those on the root window). While a popup of ours holds the mouse, a press beyond all our
+    // windows is handed up as a press, so the popup closes as it would with the display's grab.
+    const auto* m = static_cast<const SDL_SysWMmsg*>(SysWm);
+    if (!FCaptured || !FXiOpcode || !m || m->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = m->msg.x11.event;
+    if (x.type != GenericEvent || x.xcookie.extension != FXiOpcode ||
+        x.xcookie.evtype != 15 /* XI_RawButtonPress */)
+        return false;
+    TWin* popup = Find(FLastPopup);
+    if (!popup || !popup->Visible) return false;
+    int gx = 0, gy = 0;
+    Uint32 buttons = SDL_GetGlobalMouseState(&gx, &gy);
+    for (auto& [id, w] : FWins) {
+        if (!w.Visible) continue;
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        SDL_GetWindowPosition(w.Window, &wx, &wy);
+        SDL_GetWindowSize(w.Window, &ww, &wh);
+        if (gx >= wx && gy >= wy && gx < wx + ww && gy < wy + wh) return false; // SDL reports it
+    }
+    Out = TBackendEvent{};
+    Out.Kind = TBackendEventKind::MouseDown;
+    Out.ScreenPos = {gx, gy};
+    Out.Button = (buttons & SDL_BUTTON_RMASK) ? 1 : (buttons & SDL_BUTTON_MMASK) ? 2 : 0;
+    Out.Shift = Mods(SDL_GetModState());
+    return true;
 }
 
 TPoint TSdlBackend::GetMousePos() {

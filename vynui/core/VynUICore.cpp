@@ -111,6 +111,9 @@ bool TVynFormComponent::DoWithMouseWhell(TMessage&) {
 Integer TVynFormComponent::GetValueByDPI(Integer) {
     Abstract();
 }
+Integer TVynFormComponent::GetValueByDPI(double) {
+    Abstract();
+}
 Integer TVynFormComponent::GetFontValueByDPI(Integer) {
     Abstract();
 }
@@ -582,9 +585,14 @@ TBitmap32* TVynUIBaseFrameControl::GetBuffer() {
 void TVynUIBaseFrameControl::ShowByEffect(TVynEffect Aeffect, TBitmap32* AprvBmp) {
     if (Visible()) return;
     const bool direct = FDDForm && FDDForm->IsDirectUI();
+    if (!direct && !AprvBmp) {
+        // Without the picture behind it there is nothing to change from: the frame just shows.
+        SetVisible(true);
+        return;
+    }
     if (direct)
         SetVisible(true);
-    else if (AprvBmp)
+    else
         SetBounds(Left(), Top(), AprvBmp->Width(), AprvBmp->Height());
     SetEffect(Aeffect);
     if (Aeffect != VfeNone) {
