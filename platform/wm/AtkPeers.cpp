@@ -4,6 +4,8 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Windows.h"
 
+#include <atk/atk.h>
+
 #include <algorithm>
 #include <deque>
 #include <functional>

@@ -8,12 +8,11 @@
 // action, a focus or selection request) are put on the message queue and answered at once, so a
 // nested loop (a modal form) never runs inside the bridge's D-Bus dispatch.
 //
-// This header brings in GLib and ATK, whose names (GList, GQueue) clash with ours: only the
-// desktop unit and the tests of this one include it.
-
-#include <atk/atk.h>
+// GLib's and ATK's headers stay in the unit: their names (GList, GQueue) clash with ours. Whoever
+// works with the peers includes <atk/atk.h> beside this (the desktop unit, the tests).
 
 class TAccessible;
+typedef struct _AtkObject AtkObject;
 
 // Makes the ATK platform the model's platform, and the answer of ATK's utility for this process
 // (the root, the toolkit's name, the bridge's event and key listeners). Once is enough.

@@ -6,6 +6,7 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 
+#include <atk/atk.h>
 #include <gtest/gtest.h>
 
 #include <functional>
