@@ -102,14 +102,14 @@ ensure_locales
 echo "== build ($(date +%T))"
 configure_build "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${pch[@]}" "${release_flags[@]}"
 echo "== unit tests ($(date +%T))"
-run_ctest "$top/build/test" -LE gui
+run_ctest "$top/build/test" -LE "gui|a11y"
 run_unprivileged "$top/build/test" test_rtl:IniFile.ReadOnlyFileIsLeftAsItWas test_common:PublicFuns.FileExistsEx
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer ($(date +%T))"
 configure_build "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=address "${debug_flags[@]}"
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
-run_ctest "$top/build/asan" -LE gui
+run_ctest "$top/build/asan" -LE "gui|a11y"
 start_xvfb
 echo "== display tests on $DISPLAY, under the sanitizers ($(date +%T))"
 # The display tests run once, in the sanitizer build. One at a time: they share the screen, its
