@@ -1,6 +1,7 @@
 // Program entry.
 #include "app/ProgramFiles.h"
 #include "app/Report.h"
+#include "app/WindowMode.h"
 
 #include "platform/sys/VersionInfo.h"
 
@@ -12,5 +13,11 @@ int main(int argc, char** argv) {
     // A program copied or installed without some of its files still runs, and says what it lacks.
     for (const String& Missing : MissingProgramFiles())
         std::cerr << "tolvix: " << Missing << '\n';
+    // Without options the program is its window, where there is a display to show it on.
+    if (argc == 1) {
+        String Why;
+        if (OpenDisplay(Why)) return RunMainWindow();
+        std::cerr << "tolvix: " << Why << "; printing the report instead\n";
+    }
     return TolvixMain(argc, argv, std::cout, std::cerr);
 }

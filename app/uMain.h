@@ -1,0 +1,88 @@
+#pragma once
+// The main window: eight result rows that fill in as the two workers report their steps, the
+// language of the user's choice, the update check once a day. The window owns the run; the workers
+// write the run's facts and wait in their blocking send while the window reads them.
+
+#include "app/Assessment.h"
+#include "common/PublicFuns.h"
+#include "i18n/LanguageSettings.h"
+#include "platform/sys/Http.h"
+#include "platform/ui/Forms.h"
+#include "update/UpdateCheck.h"
+
+#include <functional>
+#include <memory>
+
+class TVynColorManager;
+class TVynSkinManager;
+class TVynSVG;
+
+// What the program entry leaves at its defaults and a test replaces.
+struct TMainFormSetup {
+    String AppPath;     // the program's folder; empty: the executable's
+    String VersionFile; // whose version block gives the title and the build; empty: the executable
+    TProbeSet Probes = TProbeSet::Machine();
+    std::function<TDateTime()> Clock; // today, for the once-a-day update check; empty: Now
+    String UpdateURL;                 // the update information; empty: the settings' address
+    THttpOptions UpdateHttp;          // limits of the update request
+    TUpdatePrompt UpdatePrompt;       // asking about a newer version; empty members: the platform's
+};
+
+class TForm1 : public TForm {
+public:
+    explicit TForm1(TComponent* AOwner);
+    TForm1(TComponent* AOwner, TMainFormSetup Setup);
+    ~TForm1() override;
+
+    // ---- components, in their order in the form
+    TVynSkinManager* VynSkinManager1 = nullptr;
+    TVynSVG* VynSVG1 = nullptr;
+    TVynColorManager* VynColorManager1 = nullptr;
+
+    // ---- handlers
+    void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    void WMCheckStep(TMessage& Message);
+    void VynSVG1AniPaint(TObject* Sender);
+
+    // ---- what the run shows (read by tests and the display)
+    const TAssessment& Run() const { return *FRun; }
+    const TLanguageSettings& Language() const { return *FLanguage; }
+    bool FirstRun() const { return FFirstRun; }
+    const TFixedFileInfo& Appinfo() const { return FAppinfo; }
+    // The update checker while one runs.
+    TCheckUpdate* CheckNewThread() const { return fCheckNewThread; }
+    // How many update checks this window started (at most one per day and per window).
+    Integer UpdateChecksStarted() const { return FUpdateChecks; }
+
+protected:
+    void WndProc(TMessage& Message) override;
+
+private:
+    void InitResultRows();
+    void FixWindowSize();
+    void FillLanguageBox();
+    void ApplyLanguage();
+    void StartUpdateCheck();
+    void UpdateCheckFinished(TObject* Sender, const String& InfoFile, TStringList* VerInfo, const String& DownLink,
+                             Integer Build, const String& BlogURL, bool forceupdate, void* FeatureInfo);
+    void RowsChanged();
+    TDateTime Today() const;
+
+    TMainFormSetup FSetup;
+    std::unique_ptr<TAssessment> FRun;
+    std::unique_ptr<TLanguageSettings> FLanguage; // Langs, LangName, AppPath, LangPath, CheckDay
+    bool FFirstRun = false;
+    TFixedFileInfo FAppinfo;
+    TCheckUpdate* fCheckNewThread = nullptr;
+    Integer FUpdateChecks = 0;
+    bool FWorkersStarted = false;
+    Integer FWorkersEnded = 0;
+    bool FClosing = false;
+    UInt64 FSerial = 0; // names this window to the update checker's answer
+};
+
+// True once a window was closed while its workers were still out: their run is kept for them, and
+// the program ends without waiting (the process exit takes them down).
+bool WorkersOutlivedTheirWindow();
