@@ -158,13 +158,16 @@ TEST_F(MainWindowTest, ANewerBuildIsOfferedAndOnlyAWebAddressOpens) {
             return true;
         };
         S.UpdatePrompt.Open = [&](const String& Address) { Opened.push_back(Address); };
+        TProbeGate G;
+        G.OpenAll();
+        S.Probes = G.Probes();
         Create(std::move(S));
         Form->Show();
         ASSERT_TRUE(PumpUntil([&] { return Form->UpdateChecksStarted() == 1 && !Form->CheckNewThread(); }));
         EXPECT_EQ(Asked, C.Asked ? std::vector<String>{"A new version is available! Do you want upgrade it now?"}
                                  : std::vector<String>{});
         EXPECT_EQ(Opened, C.Opened ? std::vector<String>{C.Opened} : std::vector<String>{});
-        Gate.OpenAll();
+        ASSERT_TRUE(PumpUntil([&] { return G.AllCalled(); }));
         Destroy();
     }
 }
@@ -211,7 +214,8 @@ TEST_F(MainWindowTest, TheWindowCanCloseWhileAWorkerIsStillOut) {
     EXPECT_TRUE(WorkersOutlivedTheirWindow());
     // The hung probe comes back: the worker writes its facts and sends its steps into the void.
     Gate.OpenAll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(PumpUntil([&] { return Gate.AllCalled(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Pump();
     for (Integer r = 0; r < RequirementCount; ++r)
         EXPECT_EQ(Gate.Calls(r), 1) << r;

@@ -13,28 +13,34 @@
 #include <thread>
 
 void TProbeGate::Open(Integer Row) {
-    std::lock_guard<std::mutex> L(FLock);
-    FOpen[Row] = true;
-    FCond.notify_all();
+    std::lock_guard<std::mutex> L(FState->Lock);
+    FState->Open[Row] = true;
+    FState->Cond.notify_all();
 }
 
 void TProbeGate::OpenAll() {
-    std::lock_guard<std::mutex> L(FLock);
-    FAll = true;
-    FCond.notify_all();
+    std::lock_guard<std::mutex> L(FState->Lock);
+    FState->All = true;
+    FState->Cond.notify_all();
 }
 
-void TProbeGate::Wait(Integer Row) {
-    std::unique_lock<std::mutex> L(FLock);
-    FCond.wait(L, [&] { return FAll || FOpen[Row]; });
+void TProbeGate::TState::Wait(Integer Row) {
+    std::unique_lock<std::mutex> L(Lock);
+    Cond.wait(L, [&] { return All || Open[Row]; });
+}
+
+bool TProbeGate::AllCalled() const {
+    for (const auto& C : FState->Calls)
+        if (C.load() == 0) return false;
+    return true;
 }
 
 TProbeSet TProbeGate::Probes() {
     TProbeSet P;
     for (Integer Row = 0; Row < RequirementCount; ++Row)
-        P.Probes[Row] = [this, Row](THardwareFacts& F) {
-            Wait(Row);
-            ++FCalls[Row];
+        P.Probes[Row] = [State = FState, Row](THardwareFacts& F) {
+            State->Wait(Row);
+            ++State->Calls[Row];
             FillFacts(F, Row);
         };
     return P;
@@ -117,7 +123,11 @@ void MainWindowTest::SetUp() {
 }
 
 void MainWindowTest::TearDown() {
+    // The workers of a shown window use the gate until their last probe is over.
     Gate.OpenAll();
+    if (Form && !Form->FirstRun()) {
+        EXPECT_TRUE(PumpUntil([&] { return Gate.AllCalled(); }));
+    }
     Destroy();
     Pump();
     FreeLanguageFiles();

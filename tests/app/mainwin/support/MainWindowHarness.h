@@ -12,10 +12,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
-// Probes that wait until the test lets them run, then write the facts of their row.
+// Probes that wait until the test lets them run, then write the facts of their row. The probes
+// share the gate's state, so a worker that outlives its window and its test still finds it.
 class TProbeGate {
 public:
     // Lets the probe of Row run (once).
@@ -25,16 +27,19 @@ public:
     // The probe set: each probe waits for its row, counts its call and fills the row's facts with
     // FillFacts.
     TProbeSet Probes();
-    Integer Calls(Integer Row) const { return FCalls[Row].load(); }
+    Integer Calls(Integer Row) const { return FState->Calls[Row].load(); }
+    bool AllCalled() const;
 
 private:
-    void Wait(Integer Row);
-
-    std::mutex FLock;
-    std::condition_variable FCond;
-    bool FOpen[RequirementCount] = {};
-    bool FAll = false;
-    std::atomic<Integer> FCalls[RequirementCount] = {};
+    struct TState {
+        std::mutex Lock;
+        std::condition_variable Cond;
+        bool Open[RequirementCount] = {};
+        bool All = false;
+        std::atomic<Integer> Calls[RequirementCount] = {};
+        void Wait(Integer Row);
+    };
+    std::shared_ptr<TState> FState = std::make_shared<TState>();
 };
 
 // The facts every gated probe writes for its row: a processor on the lists, 8 GiB, a 32 GiB disk,
