@@ -1,5 +1,7 @@
 #include "app/uMain.h"
 
+#include "app/MainSkin.h"
+
 #include "common/Translation.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/AppPaths.h"
@@ -17,6 +19,8 @@ namespace {
 constexpr Integer DesignClientWidth = 838;
 constexpr Integer DesignClientHeight = 489;
 constexpr TColor FormBackColor = 0x00F3F3F3;
+// Items of the main skin.
+constexpr TVynSkinOrder SkinAni = 0;
 
 // The windows alive now, by serial. The update checker answers on the UI thread, possibly after
 // its window is gone; its answer finds the window here or is dropped. UI thread only.
@@ -61,6 +65,7 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
 
     VynSkinManager1 = new TVynSkinManager(this);
     VynSkinManager1->SetName("VynSkinManager1");
+    LoadMainSkin(*VynSkinManager1);
 
     VynSVG1 = new TVynSVG(this);
     VynSVG1->SetName("VynSVG1");
@@ -70,6 +75,7 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     VynSVG1->SetAspectRatio(arXMidYMid);
     VynSVG1->SetDefWidth(128);
     VynSVG1->SetDefHeight(128);
+    VynSVG1->SkinSet()->SetGraph(SkinAni);
     VynSVG1->OnAniPaint = [this](TObject* Sender) { VynSVG1AniPaint(Sender); };
 
     VynColorManager1 = new TVynColorManager(this);

@@ -18,10 +18,6 @@ namespace {
 const std::vector<Integer> MainRows = {rqProcessor, rqMemory,   rqStorage, rqPartitionStyle,
                                        rqFirmware,  rqSecureBoot, rqTpm};
 
-void LoadSpinner(TForm1* Form) {
-    Form->VynSVG1->LoadFromFile(TOLVIX_SOURCE_DIR "/assets/svg/skin/ani.svg");
-}
-
 } // namespace
 
 TEST_F(MainWindowTest, StepsInEveryOrderDecideTheirRowsAndTheLaterLastStepStopsTheSpinner) {
@@ -34,7 +30,6 @@ TEST_F(MainWindowTest, StepsInEveryOrderDecideTheirRowsAndTheLaterLastStepStopsT
         TMainFormSetup S = Defaults();
         S.Probes = G.Probes();
         Create(std::move(S));
-        LoadSpinner(Form);
         Form->Show();
         ASSERT_TRUE(Form->VynSVG1->IsAnimate());
         std::vector<bool> Decided(RequirementCount, false);
@@ -59,7 +54,6 @@ TEST_F(MainWindowTest, StepsInEveryOrderDecideTheirRowsAndTheLaterLastStepStopsT
 
 TEST_F(MainWindowTest, StepCodesThatNameNoRowOnlyRepaint) {
     Create();
-    LoadSpinner(Form);
     Form->Show();
     Pump();
     for (WPARAM Code : {WPARAM(0), WPARAM(9)}) {

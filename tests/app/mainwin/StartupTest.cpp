@@ -8,6 +8,9 @@
 #include "support/LangFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/TestFiles.h"
+#include "vynui/skin/VynColorManager.h"
+#include "vynui/skin/VynSkinManager.h"
+#include "vynui/skin/VynSvg.h"
 
 #include <filesystem>
 
@@ -210,4 +213,22 @@ TEST_F(MainWindowTest, AtOneHundredFiftyPercentTheClientAreaScales) {
     EXPECT_EQ(Form->Height(), H);
     Destroy();
     B->SetMonitors(Saved);
+}
+
+TEST_F(MainWindowTest, TheNonVisualComponentsCarryTheirDesignData) {
+    Create();
+    const TVynSkinItems* Skins = Form->VynSkinManager1->Skins();
+    ASSERT_EQ(Skins->Count(), 5);
+    const char* Names[] = {"Ani", "support", "nosupport", "haveproblem", "logo"};
+    for (Integer i = 0; i < 5; ++i)
+        EXPECT_EQ(Skins->Items(i)->Name(), Names[i]);
+    EXPECT_EQ(Form->VynSVG1->SkinSet()->Graph(), 0);
+    EXPECT_EQ(Form->VynSVG1->StoredWidth(), 30);
+    EXPECT_EQ(Form->VynSVG1->StoredHeight(), 30);
+    EXPECT_TRUE(Form->VynSVG1->HasAnimations());
+    EXPECT_FALSE(Form->VynSVG1->IsAnimate()) << "the spinner turns once the window shows";
+    EXPECT_EQ(Form->VynSVG1->Tag(), 0);
+    EXPECT_EQ(Form->VynColorManager1->Caption()->Normal(), clInactiveCaption);
+    EXPECT_EQ(Form->VynColorManager1->Caption()->Active(), clActiveCaption);
+    EXPECT_EQ(Form->VynColorManager1->Switch()->Btn(), clTeal);
 }
