@@ -14,6 +14,7 @@ run_pkgs=(
 test_pkgs=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libpixman-1-dev libgif-dev
+  xcompmgr openbox xclip x11-xserver-utils
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db dpkg-dev
 )

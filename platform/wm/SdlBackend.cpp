@@ -7,6 +7,11 @@
 #include "platform/ui/WinUser.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+// Xlib's macros that collide with names of ours.
+#undef DefaultScreen
+#undef FocusIn
+#undef FocusOut
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -28,6 +33,7 @@ struct TXlib {
     int (*DefaultScreen)(void*) = nullptr;
     int (*XkbGetAutoRepeatRate)(void*, unsigned int, unsigned int*, unsigned int*) = nullptr;
     int (*MatchVisualInfo)(void*, int, int, int, void*) = nullptr;
+    int (*QueryExtension)(void*, const char*, int*, int*, int*) = nullptr;
 
     bool Load() {
         Lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -42,6 +48,7 @@ struct TXlib {
         XkbGetAutoRepeatRate =
             reinterpret_cast<decltype(XkbGetAutoRepeatRate)>(dlsym(Lib, "XkbGetAutoRepeatRate"));
         MatchVisualInfo = reinterpret_cast<decltype(MatchVisualInfo)>(dlsym(Lib, "XMatchVisualInfo"));
+        QueryExtension = reinterpret_cast<decltype(QueryExtension)>(dlsym(Lib, "XQueryExtension"));
         return OpenDisplay && CloseDisplay;
     }
 };
@@ -65,6 +72,7 @@ struct TDisplayFacts {
     bool HaveRepeat = false;
     unsigned RepeatDelayMs = 0, RepeatIntervalMs = 0;
     unsigned long ArgbVisual = 0;
+    int XiOpcode = 0;
 };
 
 TDisplayFacts ReadDisplayFacts() {
@@ -87,6 +95,10 @@ TDisplayFacts ReadDisplayFacts() {
     if (f.Compositor && x.MatchVisualInfo && x.DefaultScreen) {
         TXVisualInfo vi{};
         if (x.MatchVisualInfo(d, x.DefaultScreen(d), 32, 4 /* TrueColor */, &vi)) f.ArgbVisual = vi.visualid;
+    }
+    if (x.QueryExtension) {
+        int opcode = 0, ev = 0, err = 0;
+        if (x.QueryExtension(d, "XInputExtension", &opcode, &ev, &err)) f.XiOpcode = opcode;
     }
     if (x.XkbGetAutoRepeatRate) {
         unsigned delay = 0, interval = 0;
@@ -249,6 +261,13 @@ TSdlBackend::TSdlBackend() {
     SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // SDL's default window surface is a GL texture on a display that offers GL, and that surface
+    // drops the alpha channel: our layered windows need SDL's plain X11 image, which keeps it. SDL
+    // decides this once for all windows.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Our window system captures the mouse itself; SDL's own capture on every press would end a
+    // grab of ours when the button comes up.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw EOSError(String("SDL: ") + SDL_GetError());
     FWakeEvent = SDL_RegisterEvents(1);
@@ -270,6 +289,8 @@ TSdlBackend::TSdlBackend() {
         FRepeatSpeed = std::clamp(int(std::lround((perSecond - 2.5) * 31.0 / 27.5)), 0, 31);
     }
     SDL_StopTextInput();
+    FXiOpcode = f.XiOpcode;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 TSdlBackend::~TSdlBackend() {
@@ -316,9 +337,20 @@ TNativeWindow TSdlBackend::CreateNativeWindow(const TNativeWindowParams& Params)
     return id;
 }
 
+void TSdlBackend::ReturnKeyboard(TWin& W) {
+    // Without a window manager the display leaves the keyboard with nobody when the popup that
+    // had it goes: it goes back to the popup's owner, where our own focus still is.
+    if (!W.Params.Popup || !W.Window) return;
+    SDL_Window* kb = SDL_GetKeyboardFocus();
+    if (kb && kb != W.Window) return;
+    TWin* owner = Find(W.Params.Owner);
+    if (owner && owner->Visible && owner->Window) SDL_SetWindowInputFocus(owner->Window);
+}
+
 void TSdlBackend::DestroyNativeWindow(TNativeWindow W) {
     TWin* w = Find(W);
     if (!w) return;
+    if (w->Visible) ReturnKeyboard(*w);
     if (w->Window) SDL_DestroyWindow(w->Window);
     FWins.erase(W);
 }
@@ -327,10 +359,12 @@ void TSdlBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate)
     TWin* w = Find(W);
     if (!w) return;
     w->Visible = Visible;
+    if (Visible && w->Params.Popup) FLastPopup = W;
     if (Visible) {
         SDL_ShowWindow(w->Window);
         if (Activate && !w->Params.Popup) SDL_RaiseWindow(w->Window);
     } else {
+        ReturnKeyboard(*w);
         SDL_HideWindow(w->Window);
     }
 }
@@ -530,6 +564,8 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
     case SDL_QUIT:
         Out.Kind = TBackendEventKind::Quit;
         return true;
+    case SDL_SYSWMEVENT:
+        return OutsidePress(e.syswm.msg, Out);
     default:
         return false;
     }
@@ -568,7 +604,37 @@ void TSdlBackend::SetCursorShape(int Cursor) {
 }
 
 void TSdlBackend::CaptureMouse(bool Capture) {
+    FCaptured = Capture;
     SDL_CaptureMouse(Capture ? SDL_TRUE : SDL_FALSE);
+}
+
+bool TSdlBackend::OutsidePress(const void* SysWm, TBackendEvent& Out) {
+    // A press anywhere on the display reaches us as the input extension's raw event (SDL listens
+    // to those on the root window). While a popup of ours holds the mouse, a press beyond all our
+    // windows is handed up as a press, so the popup closes as it would with the display's grab.
+    const auto* m = static_cast<const SDL_SysWMmsg*>(SysWm);
+    if (!FCaptured || !FXiOpcode || !m || m->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = m->msg.x11.event;
+    if (x.type != GenericEvent || x.xcookie.extension != FXiOpcode ||
+        x.xcookie.evtype != 15 /* XI_RawButtonPress */)
+        return false;
+    TWin* popup = Find(FLastPopup);
+    if (!popup || !popup->Visible) return false;
+    int gx = 0, gy = 0;
+    Uint32 buttons = SDL_GetGlobalMouseState(&gx, &gy);
+    for (auto& [id, w] : FWins) {
+        if (!w.Visible) continue;
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        SDL_GetWindowPosition(w.Window, &wx, &wy);
+        SDL_GetWindowSize(w.Window, &ww, &wh);
+        if (gx >= wx && gy >= wy && gx < wx + ww && gy < wy + wh) return false; // SDL reports it
+    }
+    Out = TBackendEvent{};
+    Out.Kind = TBackendEventKind::MouseDown;
+    Out.ScreenPos = {gx, gy};
+    Out.Button = (buttons & SDL_BUTTON_RMASK) ? 1 : (buttons & SDL_BUTTON_MMASK) ? 2 : 0;
+    Out.Shift = Mods(SDL_GetModState());
+    return true;
 }
 
 TPoint TSdlBackend::GetMousePos() {

@@ -66,6 +66,8 @@ private:
     TWin* Find(TNativeWindow W);
     TNativeWindow FromSdlId(uint32_t Id) const;
     bool Translate(const void* SdlEvent, TBackendEvent& Out);
+    bool OutsidePress(const void* SysWm, TBackendEvent& Out);
+    void ReturnKeyboard(TWin& W);
 
     std::map<TNativeWindow, TWin> FWins;
     TNativeWindow FNextId = 1;
@@ -76,6 +78,9 @@ private:
     int FDpi = 96;
     int FRepeatDelay = 1, FRepeatSpeed = 31;
     unsigned long FArgbVisual = 0;
+    bool FCaptured = false;       // a window of ours holds the mouse
+    int FXiOpcode = 0;            // the X input extension, whose raw presses we watch
+    TNativeWindow FLastPopup = 0; // the popup shown last
 };
 
 // Chooses the backend once at start, before any window exists: SDL2 when a display is there
