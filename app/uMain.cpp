@@ -1,11 +1,15 @@
 #include "app/uMain.h"
 
+#include "app/HelpPages.h"
 #include "app/MainSkin.h"
 
 #include "common/Translation.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/AppPaths.h"
 #include "platform/ui/Application.h"
+#include "i18n/LanguageFonts.h"
+#include "vynui/controls/VynListBox.h"
+#include "vynui/core/VynUIUtils.h"
 #include "vynui/skin/VynColorManager.h"
 #include "vynui/skin/VynSkinManager.h"
 #include "vynui/skin/VynSvg.h"
@@ -19,8 +23,24 @@ namespace {
 constexpr Integer DesignClientWidth = 838;
 constexpr Integer DesignClientHeight = 489;
 constexpr TColor FormBackColor = 0x00F3F3F3;
+constexpr TColor TextColor = 0x00383838;
 // Items of the main skin.
 constexpr TVynSkinOrder SkinAni = 0;
+constexpr TVynSkinOrder SkinSupport = 1;
+constexpr TVynSkinOrder SkinNoSupport = 2;
+constexpr TVynSkinOrder SkinHaveProblem = 3;
+
+// The result rows: white cards with a grey edge, the reason text in orange.
+constexpr TColor CardColor = 0x00FFFFFF;
+constexpr TColor CardBorderColor = 0x00C0C0C0;
+constexpr TColor ReasonColor = 29156; // red 228, green 113, blue 0
+// Single line with an end ellipsis: centred for a Compatible row, detail at the top and reason at
+// the bottom otherwise. Details are the machine's own words (a card name may hold "&"), so no
+// character is taken as a mnemonic prefix.
+constexpr Cardinal RowTextFlags = DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX;
+constexpr Cardinal CentredLineFlags = RowTextFlags | DT_VCENTER;
+constexpr Cardinal TopLineFlags = RowTextFlags;
+constexpr Cardinal BottomLineFlags = RowTextFlags | DT_BOTTOM;
 
 // The windows alive now, by serial. The update checker answers on the UI thread, possibly after
 // its window is gone; its answer finds the window here or is dropped. UI thread only.
@@ -62,6 +82,50 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     Font()->SetCharset(DEFAULT_CHARSET);
     Font()->SetColor(clWindowText);
     SetClientSize(DesignClientWidth, DesignClientHeight);
+
+    lstInfo = new TVynListBox(this);
+    lstInfo->SetName("lstInfo");
+    lstInfo->SetParent(this);
+    lstInfo->SetBounds(25, 50, 788, 395);
+    lstInfo->SetColor(FormBackColor);
+    lstInfo->SetAlpha(255);
+    lstInfo->SetTransparent(false);
+    lstInfo->Padding().SetBounds(2, 2, 2, 2);
+    lstInfo->SetScrollBars(VSsNone);
+    lstInfo->SetItemHeight(43);
+    lstInfo->SetShowCheckBox(false);
+    lstInfo->SetMultiSelect(false);
+    lstInfo->SetShowItemHint(false);
+    lstInfo->MarginSet()->SetCheckBox(2);
+    lstInfo->MarginSet()->SetImgList(2);
+    lstInfo->MarginSet()->SetTxt(6);
+    lstInfo->MarginSet()->SetItem(6);
+    lstInfo->SetParentFont(false);
+    lstInfo->Font()->SetName("Arial Narrow");
+    lstInfo->Font()->SetHeight(-13);
+    lstInfo->Font()->SetStyle({fsBold});
+    lstInfo->Font()->SetColor(TextColor);
+    lstInfo->OnItemGetCaption = [this](TObject* Sender, TVynLBoxItem* AItem, String& SCaption) {
+        lstInfoItemGetCaption(Sender, AItem, SCaption);
+    };
+    lstInfo->OnItemBeforeDraw = [this](TObject* Sender, TBitmap32* DstBmp, TRect ARect, TVynLBoxItem* AItem) {
+        lstInfoItemBeforeDraw(Sender, DstBmp, ARect, AItem);
+    };
+    lstInfo->OnItemColorSelect = [this](TObject* Sender, TVynLBoxItem* AItem, TColor& AColor) {
+        lstInfoItemColorSelect(Sender, AItem, AColor);
+    };
+    lstInfo->OnBorderSelect = [this](TObject* Sender, TColor& AColor) { lstInfoBorderSelect(Sender, AColor); };
+    lstInfo->OnItemAfterDraw = [this](TObject* Sender, TBitmap32* DstBmp, TRect ARect, TVynLBoxItem* AItem) {
+        lstInfoItemAfterDraw(Sender, DstBmp, ARect, AItem);
+    };
+    lstInfo->OnItemMouseMove = [this](TObject* Sender, TVynLBoxItem* AItem, TMouseButton Button, TShiftState Shift,
+                                      Integer X, Integer Y, bool& Handled) {
+        lstInfoItemMouseMove(Sender, AItem, Button, Shift, X, Y, Handled);
+    };
+    lstInfo->OnItemMouseDown = [this](TObject* Sender, TVynLBoxItem* AItem, TMouseButton Button, TShiftState Shift,
+                                      Integer X, Integer Y, bool& Handled) {
+        lstInfoItemMouseDown(Sender, AItem, Button, Shift, X, Y, Handled);
+    };
 
     VynSkinManager1 = new TVynSkinManager(this);
     VynSkinManager1->SetName("VynSkinManager1");
@@ -146,6 +210,13 @@ void TForm1::FixWindowSize() {
     Constraints().SetMaxHeight(Height());
 }
 
+void TForm1::Open(const String& Address) {
+    if (FSetup.Open)
+        FSetup.Open(Address);
+    else
+        OpenURL(Address);
+}
+
 TDateTime TForm1::Today() const {
     return FSetup.Clock ? FSetup.Clock() : Now();
 }
@@ -153,8 +224,10 @@ TDateTime TForm1::Today() const {
 // ---- rows and steps ------------------------------------------------------------------------------
 
 void TForm1::InitResultRows() {
-    // The run's rows start waiting; the list shows them.
-    RowsChanged();
+    lstInfo->BeginUpdate();
+    for (Integer Row = 0; Row < RequirementCount; ++Row)
+        lstInfo->AddItem()->SetTag(rcWaiting);
+    lstInfo->EndUpdate();
 }
 
 void TForm1::WndProc(TMessage& Message) {
@@ -173,7 +246,12 @@ void TForm1::WndProc(TMessage& Message) {
 void TForm1::WMCheckStep(TMessage& Message) {
     // Once the window is going, a late step changes nothing; its worker is released.
     if (FClosing) return;
-    FRun->WMCheckStep(Message);
+    const Integer Row = FRun->WMCheckStep(Message);
+    if (Row >= 0) {
+        TVynLBoxItem* Item = lstInfo->GetItems(Row);
+        Item->SetUserStr(FRun->Row(Row).FUserStr);
+        Item->SetTag(FRun->Row(Row).FTag);
+    }
     RowsChanged();
     const TRequirementInfo* R = RequirementOfStep(Message.WParam);
     if (R && IsLastOfWorker(*R)) {
@@ -183,7 +261,10 @@ void TForm1::WMCheckStep(TMessage& Message) {
 }
 
 void TForm1::RowsChanged() {
-    Invalidate();
+    lstInfo->UpdateControlCanvas();
+    // The list repaints through the form component that hosts it; until one is bound it asks the
+    // window for a paint itself.
+    if (!lstInfo->DDForm()) lstInfo->Invalidate();
 }
 
 void TForm1::VynSVG1AniPaint(TObject*) {
@@ -205,7 +286,21 @@ void TForm1::FillLanguageBox() {
 
 void TForm1::ApplyLanguage() {
     FLanguage->ApplyLanguage();
+    ApplyLanguageFonts();
     RowsChanged();
+}
+
+void TForm1::ApplyLanguageFonts() {
+    const Integer Size = GetLanguageFontSize();
+    Font()->SetCharset(GetLanguageCharset());
+    Font()->SetName(GetLanguageFontName());
+    Font()->SetSize(FontValueByDPI(Size));
+    Font()->SetStyle({});
+    CopyFontFace(*lstInfo->Font(), *Font());
+}
+
+Integer TForm1::FontValueByDPI(Integer Value) const {
+    return lstInfo->GetFontValueByDPI(Value);
 }
 
 // ---- update check ---------------------------------------------------------------------------------
@@ -227,4 +322,130 @@ void TForm1::StartUpdateCheck() {
 void TForm1::UpdateCheckFinished(TObject*, const String&, TStringList*, const String& DownLink, Integer Build,
                                  const String&, bool, void*) {
     ::UpdateCheckFinished(fCheckNewThread, FAppinfo.Build(), Build, DownLink, FSetup.UpdatePrompt);
+}
+
+// ---- the result list ------------------------------------------------------------------------------
+
+String RectToText(const TRect& R) {
+    return Format("%d,%d,%d,%d", {R.Left, R.Top, R.Right, R.Bottom});
+}
+
+TRect TextToRect(const String& S) {
+    TRect R{0, 0, 0, 0};
+    std::vector<String> Parts;
+    size_t Start = 0;
+    for (;;) {
+        const size_t Comma = S.find(',', Start);
+        Parts.push_back(S.substr(Start, Comma == String::npos ? String::npos : Comma - Start));
+        if (Comma == String::npos) break;
+        Start = Comma + 1;
+    }
+    if (Parts.size() != 4) return R;
+    Integer V[4];
+    for (size_t i = 0; i < 4; ++i)
+        if (!TryStrToInt(Parts[i], V[i])) return R;
+    return {V[0], V[1], V[2], V[3]};
+}
+
+namespace {
+
+TRect Shifted(TRect R, const TPoint& By) {
+    OffsetRect(R, By.X, By.Y);
+    return R;
+}
+
+// Text into the list's picture: through the device context when the list draws itself, with the
+// alpha repaired when its frame composes it directly.
+void RowText(TVynListBox* List, TBitmap32* Dst, const TRect& R, Cardinal Flags, const String& Text) {
+    if (List->IsDirectDraw())
+        DrawTextTo(Dst, nullptr, R, Flags, Text);
+    else
+        Dst->Textout(R, Flags, Text);
+}
+
+} // namespace
+
+void TForm1::lstInfoItemGetCaption(TObject*, TVynLBoxItem* AItem, String& SCaption) {
+    const Integer Index = AItem->Index();
+    if (Index >= 0 && Index < RequirementCount) SCaption = RowCaption(Index);
+}
+
+void TForm1::lstInfoItemBeforeDraw(TObject*, TBitmap32* DstBmp, TRect ARect, TVynLBoxItem* AItem) {
+    const TRect R = Shifted(AItem->ItemRect(), ARect.TopLeft());
+    FillRoundRectWithBorder(DstBmp, R, CardColor, 1, 255, CardBorderColor, float(lstInfo->GetValueByDPI(3)));
+}
+
+void TForm1::lstInfoItemColorSelect(TObject*, TVynLBoxItem*, TColor& AColor) {
+    AColor = clNone;
+}
+
+void TForm1::lstInfoBorderSelect(TObject*, TColor& AColor) {
+    AColor = clNone;
+}
+
+void TForm1::lstInfoItemAfterDraw(TObject*, TBitmap32* DstBmp, TRect ARect, TVynLBoxItem* AItem) {
+    // The row's own rectangle, in the list's coordinates; ARect places the list in DstBmp.
+    const TRect R = AItem->ItemRect();
+    const TPoint Off = ARect.TopLeft();
+    const Integer Code = AItem->Tag();
+    if (!AItem->UserStr().empty()) {
+        TRect T{R.Left + lstInfo->GetValueByDPI(160), R.Top, R.Right - lstInfo->GetValueByDPI(80), R.Bottom};
+        DstBmp->Font().Assign(*lstInfo->Font());
+        DstBmp->Font().SetSize(FontValueByDPI(GetLanguageFontSize() + 2));
+        DstBmp->Font().SetStyle({});
+        if (Code == 0) {
+            RowText(lstInfo, DstBmp, Shifted(T, Off), CentredLineFlags, AItem->UserStr());
+        } else {
+            T.Top += lstInfo->GetValueByDPI(4);
+            RowText(lstInfo, DstBmp, Shifted(T, Off), TopLineFlags, AItem->UserStr());
+            const String Reason = ReasonText(Code);
+            if (!Reason.empty()) {
+                DstBmp->Font().SetColor(ReasonColor);
+                T.Bottom -= lstInfo->GetValueByDPI(4);
+                RowText(lstInfo, DstBmp, Shifted(T, Off), BottomLineFlags, Reason);
+            }
+        }
+    }
+    TRect I;
+    if (Code == rcWaiting) {
+        I.Right = R.Right - lstInfo->GetValueByDPI(10);
+        I.Top = R.Top + (R.Height() - VynSVG1->Height()) / 2;
+        I.Bottom = I.Top + VynSVG1->Height();
+        I.Left = I.Right - VynSVG1->Width();
+        VynSVG1->DrawTo(DstBmp, Shifted(I, Off));
+        return;
+    }
+    const TVynSkinOrder Index = Code == 0 ? SkinSupport : Code < -1 ? SkinHaveProblem : SkinNoSupport;
+    if (!VynSkinManager1->ValidSkinIndex(Index)) return;
+    TVynSkinItem* Skin = VynSkinManager1->Skins()->Items(Index);
+    const Integer W = lstInfo->GetValueByDPI(double(Skin->DefWidth()));
+    const Integer H = lstInfo->GetValueByDPI(double(Skin->DefHeight()));
+    I.Right = R.Right - lstInfo->GetValueByDPI(13);
+    I.Top = R.Top + (R.Height() - H) / 2;
+    I.Bottom = I.Top + H;
+    I.Left = I.Right - W;
+    AItem->SetHint(RectToText(I));
+    Skin->GetBmp()->DrawTo(*DstBmp, Shifted(I, Off), Skin->GetDPIRect());
+}
+
+void TForm1::lstInfoItemMouseMove(TObject*, TVynLBoxItem* AItem, TMouseButton, TShiftState, Integer X, Integer Y,
+                                  bool&) {
+    const Integer Code = AItem->Tag();
+    if (Code == rcWaiting || AItem->Hint().empty()) return;
+    if (PtInRect(TextToRect(AItem->Hint()), {X, Y})) {
+        if (Code != 0) lstInfo->SetCursor(crHandPoint);
+        lstInfo->ActiveItemHint(StatusWord(Code), X, Y);
+    } else {
+        lstInfo->SetCursor(crDefault);
+        lstInfo->CloseItemHint();
+    }
+}
+
+void TForm1::lstInfoItemMouseDown(TObject*, TVynLBoxItem* AItem, TMouseButton, TShiftState, Integer X, Integer Y,
+                                  bool&) {
+    if (AItem->Tag() == rcWaiting || AItem->Hint().empty()) return;
+    if (!PtInRect(TextToRect(AItem->Hint()), {X, Y})) return;
+    const String Address = HelpPageURL(AItem->Index(), HelpSiteURL(FLanguage->ConfigFile),
+                                       AppDataDir("help", FLanguage->AppPath));
+    if (!Address.empty()) Open(Address);
 }

@@ -13,7 +13,10 @@
 #include <functional>
 #include <memory>
 
+class TBitmap32;
 class TVynColorManager;
+class TVynLBoxItem;
+class TVynListBox;
 class TVynSkinManager;
 class TVynSVG;
 
@@ -23,6 +26,7 @@ struct TMainFormSetup {
     String VersionFile; // whose version block gives the title and the build; empty: the executable
     TProbeSet Probes = TProbeSet::Machine();
     std::function<TDateTime()> Clock; // today, for the once-a-day update check; empty: Now
+    std::function<void(const String& Address)> Open; // help pages and the home page; empty: OpenURL
     String UpdateURL;                 // the update information; empty: the settings' address
     THttpOptions UpdateHttp;          // limits of the update request
     TUpdatePrompt UpdatePrompt;       // asking about a newer version; empty members: the platform's
@@ -35,6 +39,7 @@ public:
     ~TForm1() override;
 
     // ---- components, in their order in the form
+    TVynListBox* lstInfo = nullptr;
     TVynSkinManager* VynSkinManager1 = nullptr;
     TVynSVG* VynSVG1 = nullptr;
     TVynColorManager* VynColorManager1 = nullptr;
@@ -45,6 +50,15 @@ public:
     void FormDestroy(TObject* Sender);
     void WMCheckStep(TMessage& Message);
     void VynSVG1AniPaint(TObject* Sender);
+    void lstInfoItemGetCaption(TObject* Sender, TVynLBoxItem* AItem, String& SCaption);
+    void lstInfoItemBeforeDraw(TObject* Sender, TBitmap32* DstBmp, TRect ARect, TVynLBoxItem* AItem);
+    void lstInfoItemColorSelect(TObject* Sender, TVynLBoxItem* AItem, TColor& AColor);
+    void lstInfoBorderSelect(TObject* Sender, TColor& AColor);
+    void lstInfoItemAfterDraw(TObject* Sender, TBitmap32* DstBmp, TRect ARect, TVynLBoxItem* AItem);
+    void lstInfoItemMouseMove(TObject* Sender, TVynLBoxItem* AItem, TMouseButton Button, TShiftState Shift,
+                              Integer X, Integer Y, bool& Handled);
+    void lstInfoItemMouseDown(TObject* Sender, TVynLBoxItem* AItem, TMouseButton Button, TShiftState Shift,
+                              Integer X, Integer Y, bool& Handled);
 
     // ---- what the run shows (read by tests and the display)
     const TAssessment& Run() const { return *FRun; }
@@ -67,8 +81,12 @@ private:
     void StartUpdateCheck();
     void UpdateCheckFinished(TObject* Sender, const String& InfoFile, TStringList* VerInfo, const String& DownLink,
                              Integer Build, const String& BlogURL, bool forceupdate, void* FeatureInfo);
+    void ApplyLanguageFonts();
     void RowsChanged();
     TDateTime Today() const;
+    void Open(const String& Address);
+    // Font sizes of the language scaled for this window.
+    Integer FontValueByDPI(Integer Value) const;
 
     TMainFormSetup FSetup;
     std::unique_ptr<TAssessment> FRun;
@@ -82,6 +100,11 @@ private:
     bool FClosing = false;
     UInt64 FSerial = 0; // names this window to the update checker's answer
 };
+
+// The status icon's rectangle as a row keeps it: "Left,Top,Right,Bottom" in decimal.
+String RectToText(const TRect& R);
+// Back from that text; all zero unless it holds exactly four integers separated by ",".
+TRect TextToRect(const String& S);
 
 // True once a window was closed while its workers were still out: their run is kept for them, and
 // the program ends without waiting (the process exit takes them down).

@@ -1,5 +1,6 @@
 #include "MainWindowHarness.h"
 
+#include "app/HelpPages.h"
 #include "common/Translation.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/support/ElfBuilder.h"
@@ -111,6 +112,9 @@ void MainWindowTest::SetUp() {
                                                  "tpminfo=Trusted Platform Module Version 2.0 (de)\n"
                                                  "lblinfo.Caption=Erfüllt dieser PC die Anforderungen?\n"
                                                  "lbllang.Caption=Sprache:\n");
+    // The bundled help pages, one file per row's page.
+    for (Integer Row = 0; Row < RequirementCount; ++Row)
+        WriteTestFile(FDir.Path() + "/help" + HelpPagePath(Row), "<html><body>help</body></html>\n");
     TVersionNoteInfo Note;
     Note.dwSignature = VersionNoteSignature;
     Note.dwStrucVersion = VersionNoteStrucVersion;

@@ -1,6 +1,6 @@
 #pragma once
 // The main window on the headless window system: a program folder of its own with two language
-// files and an executable of version 1.0.6.24, probes a test opens one at a time, a local update
+// files, the help pages and an executable of version 1.0.6.24, probes a test opens one at a time, a local update
 // server, and pumping the loop until something is true.
 
 #include "app/uMain.h"
