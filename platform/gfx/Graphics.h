@@ -285,6 +285,8 @@ constexpr Cardinal DT_EXPANDTABS = 0x00000040;
 constexpr Cardinal DT_NOCLIP = 0x00000100;
 constexpr Cardinal DT_CALCRECT = 0x00000400;
 constexpr Cardinal DT_NOPREFIX = 0x00000800;
+// Wrap as a multi-line edit control does: a word longer than the line is broken inside it.
+constexpr Cardinal DT_EDITCONTROL = 0x00002000;
 constexpr Cardinal DT_END_ELLIPSIS = 0x00008000;
 
 // The device context of a 32-bit bitmap. Coordinates are logical: device = logical + Origin().

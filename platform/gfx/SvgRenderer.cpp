@@ -132,7 +132,9 @@ void TSvgRenderer::ClearFrame() {
 }
 
 bool TSvgRenderer::Render(TBitmap32& Dst, TSVGAspectRatioAlign Align, bool AutoViewBox) const {
-    if (!FImpl || Dst.Empty()) return false;
+    // The drawing may want scratch surfaces of the target's size: a target past the budget is
+    // not drawn at all.
+    if (!FImpl || Dst.Empty() || !SvgRenderFits(Dst.Width(), Dst.Height())) return false;
     RsvgHandle* h = FImpl->Drawn();
     if (!h) return false;
     const Integer bw = Dst.Width(), bh = Dst.Height();

@@ -22,6 +22,17 @@ enum TSVGAspectRatioAlign : Byte {
     arXMaxYMax
 };
 
+// The largest picture a render makes: at most 16384 pixels a side and 2^25 pixels in all (128 MiB
+// of 32-bit pixels, an 8K screen's worth). A larger one is refused before anything is allocated for
+// it, as a document that cannot be drawn is.
+constexpr Integer SvgMaxRenderSide = 16384;
+constexpr Int64 SvgMaxRenderPixels = Int64(1) << 25;
+// Whether a W x H picture keeps within that budget (and is not empty).
+constexpr bool SvgRenderFits(Integer W, Integer H) {
+    return W > 0 && H > 0 && W <= SvgMaxRenderSide && H <= SvgMaxRenderSide &&
+           Int64(W) * Int64(H) <= SvgMaxRenderPixels;
+}
+
 class TSvgRenderer {
 public:
     TSvgRenderer();
@@ -51,7 +62,7 @@ public:
     // Clears the whole of Dst to transparent and draws into it, in straight alpha. The picture is
     // placed by Align; a document without a size of its own is drawn in Dst's pixels or, with
     // AutoViewBox, fitted by the extent of its drawing. False when nothing could be drawn (Dst
-    // empty or nothing loaded: Dst is left alone then).
+    // empty or past the render budget, or nothing loaded: Dst is left alone then).
     bool Render(TBitmap32& Dst, TSVGAspectRatioAlign Align, bool AutoViewBox) const;
 
 private:

@@ -25,6 +25,10 @@ constexpr TModalResult mrYesToAll = 14;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
+// Where a caption sits across and down its box.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TVerticalAlignment { taAlignTop, taAlignBottom, taVerticalCenter };
+
 // TShiftState as a bit set: ssShift | ssCtrl ...
 using TShiftState = Cardinal;
 constexpr TShiftState ssShift = 1;

@@ -5,13 +5,12 @@
 // at the caret, and a right-click edit menu. Positions count code points of Text: 0 .. length, -1
 // none.
 
+#include "platform/ui/UITypes.h"
 #include "vynui/core/VynUICoreControls.h"
 #include "vynui/form/VynPopupMenu.h"
 
 #include <memory>
 #include <string>
-
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 using TVynUIMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift,
                                             Integer X, Integer Y, bool& Cancel)>;

@@ -10,29 +10,6 @@
 
 namespace {
 
-Integer ThumbHeight() {
-    return GetSystemMetrics(SM_CYVTHUMB);
-}
-
-// First step after the keyboard delay, then the keyboard speed, as a held key would repeat.
-Cardinal RepeatDelayMs() {
-    Integer d = 1;
-    SystemParametersInfo(SPI_GETKEYBOARDDELAY, 0, &d);
-    return Cardinal(d * 200 + 200);
-}
-
-Cardinal RepeatIntervalMs() {
-    Integer s = 31;
-    SystemParametersInfo(SPI_GETKEYBOARDSPEED, 0, &s);
-    return Cardinal(std::max(1, VynRound(1000.0 / ((s + 1) * 2.3))));
-}
-
-// A rectangle given along and across a bar.
-TRect BarRect(bool Vertical, Integer AlongStart, Integer AlongEnd, Integer AcrossStart, Integer AcrossEnd) {
-    return Vertical ? TRect{AcrossStart, AlongStart, AcrossEnd, AlongEnd}
-                    : TRect{AlongStart, AcrossStart, AlongEnd, AcrossEnd};
-}
-
 TPoint Middle(const TRect& R) {
     return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
 }
@@ -205,69 +182,6 @@ TVynSkinManager* TVynVirtualScroll::SkinManager() const {
 
 // ---- geometry -----------------------------------------------------------------------------------
 
-Integer TVynScrollRange::Clamp(Integer Pos) const {
-    // MaxPos first: with a page larger than the range Min wins.
-    if (Pos > MaxPos()) Pos = MaxPos();
-    if (Pos < Min) Pos = Min;
-    return Pos;
-}
-
-Integer TVynScrollRange::SliderLength(Integer TrackLength) const {
-    Integer thumb = ThumbHeight();
-    Integer len;
-    if (PageSize == 0) {
-        len = thumb;
-    } else {
-        len = VynRound(double(TrackLength) * PageSize / double(Max - Min + 1));
-        len = std::max(len, 3 * thumb / 2);
-    }
-    return len >= TrackLength ? 0 : len;
-}
-
-Integer TVynScrollRange::SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const {
-    Integer range = Max - Min - PageSize + (PageSize != 0 ? 1 : 0);
-    if (Max - Min - PageSize < 0 || range < 1) return TrackStart;
-    if (Position > MaxPos()) return TrackStart + TrackLength - Length;
-    return TrackStart + VynRound(double(TrackLength - Length) * (Position - Min) / range);
-}
-
-Integer TVynScrollRange::PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength,
-                                         Integer Length) const {
-    Integer range = Max - Min - PageSize + (PageSize != 0 ? 1 : 0);
-    if (TrackLength == Length || range < 1) return Min;
-    double ratio = std::clamp(double(Coord - TrackStart) / double(TrackLength - Length), 0.0, 1.0);
-    return Clamp(VynRound(ratio * range) + Min);
-}
-
-std::optional<Integer> TVynScrollRange::KeyPosition(Word Key, Integer LargeChange) const {
-    Integer p;
-    switch (Key) {
-    case VK_PRIOR:
-        p = Position - (PageSize > 0 ? PageSize : LargeChange);
-        break;
-    case VK_NEXT:
-        p = Position + (PageSize > 0 ? PageSize : LargeChange);
-        break;
-    case VK_END:
-        p = Max;
-        break;
-    case VK_HOME:
-        p = Min;
-        break;
-    case VK_LEFT:
-    case VK_UP:
-        p = Position - LargeChange;
-        break;
-    case VK_RIGHT:
-    case VK_DOWN:
-        p = Position + LargeChange;
-        break;
-    default:
-        return std::nullopt;
-    }
-    return Clamp(p);
-}
-
 void TVynVirtualScroll::CalcLayout() {
     const bool v = Vertical();
     TVynSkinManager* sm = SkinManager();
@@ -313,26 +227,26 @@ void TVynVirtualScroll::CalcLayout() {
         else
             ts += d;
     }
-    FBackRect = BarRect(v, ts, te, across0, across1);
+    FBackRect = VynBarRect(v, ts, te, across0, across1);
 
     // Buttons next to the track reach BtnOffset into it.
     FBtnLTRect = FBtnRBRect = FBtnFLLTRect = FBtnFLRBRect = TRect{};
     Integer stepEnd = te - o;
     if (s.ShowButton()) {
         if (s.Buttonjoin()) {
-            FBtnLTRect = BarRect(v, te - o, te - o + b, across0, across1);
-            FBtnRBRect = BarRect(v, te - o + b, te - o + 2 * b, across0, across1);
+            FBtnLTRect = VynBarRect(v, te - o, te - o + b, across0, across1);
+            FBtnRBRect = VynBarRect(v, te - o + b, te - o + 2 * b, across0, across1);
         } else {
             Integer s0 = start + (s.ShowFLButton() && !v ? 2 * fl : 0);
-            FBtnLTRect = BarRect(v, s0, s0 + b, across0, across1);
-            FBtnRBRect = BarRect(v, te - o, te - o + b, across0, across1);
+            FBtnLTRect = VynBarRect(v, s0, s0 + b, across0, across1);
+            FBtnRBRect = VynBarRect(v, te - o, te - o + b, across0, across1);
         }
         stepEnd = v ? FBtnRBRect.Bottom : FBtnRBRect.Right;
     }
     if (s.ShowFLButton()) {
         Integer f0 = v ? stepEnd : start;
-        FBtnFLLTRect = BarRect(v, f0, f0 + fl, across0, across1);
-        FBtnFLRBRect = BarRect(v, f0 + fl, f0 + 2 * fl, across0, across1);
+        FBtnFLLTRect = VynBarRect(v, f0, f0 + fl, across0, across1);
+        FBtnFLRBRect = VynBarRect(v, f0 + fl, f0 + 2 * fl, across0, across1);
     }
 
     const Integer L = te - ts;
@@ -344,9 +258,9 @@ void TVynVirtualScroll::CalcLayout() {
         a0 = across0 + (thick - itemThick) / 2;
         a1 = a0 + itemThick;
     }
-    FSliderRect = len > 0 ? BarRect(v, ss, ss + len, a0, a1) : TRect{};
-    FLTArea = BarRect(v, ts, std::max(ts, ss), across0, across1);
-    FRBArea = BarRect(v, std::min(te, ss + len), te, across0, across1);
+    FSliderRect = len > 0 ? VynBarRect(v, ss, ss + len, a0, a1) : TRect{};
+    FLTArea = VynBarRect(v, ts, std::max(ts, ss), across0, across1);
+    FRBArea = VynBarRect(v, std::min(te, ss + len), te, across0, across1);
 }
 
 // ---- input --------------------------------------------------------------------------------------
@@ -441,7 +355,7 @@ bool TVynVirtualScroll::MouseDown(TMouseButton Button, TShiftState Shift, Intege
         return true;
     }
     FRepeatWaiting = true;
-    FRepeatTimer->SetInterval(RepeatDelayMs());
+    FRepeatTimer->SetInterval(VynScrollRepeatDelayMs());
     FRepeatTimer->SetEnabled(true);
     return true;
 }
@@ -449,7 +363,7 @@ bool TVynVirtualScroll::MouseDown(TMouseButton Button, TShiftState Shift, Intege
 void TVynVirtualScroll::OnRepeatTimer(TObject*) {
     if (FRepeatWaiting) {
         FRepeatWaiting = false;
-        FRepeatTimer->SetInterval(RepeatIntervalMs());
+        FRepeatTimer->SetInterval(VynScrollRepeatIntervalMs());
     }
     try {
         RepeatStep();
@@ -532,11 +446,8 @@ bool TVynVirtualScroll::DoKeyDown(Word Key) {
 }
 
 bool TVynVirtualScroll::DoMouseWheel(Integer WheelDelta) {
-    Integer step = FLargeChange == 0 ? WheelDelta
-                                     : (WheelDelta > 0   ? FLargeChange
-                                        : WheelDelta < 0 ? -FLargeChange
-                                                         : 0);
-    Integer p = Clamp(FPosition - step);
+    // These bars turn by LargeChange a notch; the stand-alone bar by its SmallChange.
+    const Integer p = Range().WheelPosition(WheelDelta, FLargeChange);
     if (p == FPosition) return false;
     SetPosition(p);
     Report(p);
@@ -563,11 +474,7 @@ void TVynVirtualScroll::DrawSkin(TBitmap32* Dst, const TPoint& At, Byte Alpha) {
     const TVynScrollSetting& s = *FSetting;
     auto item = [&](TVynSkinOrder I) { return sm->ValidSkinIndex(I) ? sm->Skins()->Items(I) : nullptr; };
     auto cellOf = [&](TVynSkinItem* It, bool Over, bool Down) {
-        Integer n = It->StateCount();
-        if (disabled && n == 4) return 3;
-        if (Down && n > 2) return 2;
-        if (Over && n > 1) return 1;
-        return 0;
+        return VynScrollPartCell(It->StateCount(), disabled, Over, Down);
     };
     // Skin pictures carry their own alpha; the control's opacity goes through the master alpha.
     auto withAlpha = [&](TVynSkinItem* It, auto&& Paint) {
@@ -590,7 +497,7 @@ void TVynVirtualScroll::DrawSkin(TBitmap32* Dst, const TPoint& At, Byte Alpha) {
         });
     };
     if (TVynSkinItem* back = item(FSkinSet->Back()); back && !FTransparent)
-        cell(back, disabled && back->StateCount() == 2 ? 1 : 0, FBackRect);
+        cell(back, VynScrollBackCell(back->StateCount(), disabled), FBackRect);
     auto button = [&](TVynSkinOrder I, const TRect& R, bool Over, bool Down) {
         if (TVynSkinItem* it = item(I)) cell(it, cellOf(it, Over, Down), R);
     };
@@ -695,12 +602,14 @@ void TVynVirtualScroll::DrawColors(TBitmap32* Dst, const TPoint& At, Byte Alpha)
     const Integer d = FOwner->GetValueByDPI(4), in1 = FOwner->GetValueByDPI(1),
                   in3 = FOwner->GetValueByDPI(3);
     const TPoint c = Middle(r);
+    // Width 0.5 draws through the pixel centres: each line one crisp row (or column), where a
+    // width of 1 on the pixel edge would smear it over two half-covered ones.
     for (Integer k = -1; k <= 1; ++k) {
         Integer in = k == 0 ? in1 : in3;
         if (v)
-            DrawHorzLine(Dst, r.Left + in, c.Y + k * d, 1, Alpha, grip, r.Right - in);
+            DrawHorzLine(Dst, r.Left + in, c.Y + k * d, 0.5, Alpha, grip, r.Right - in);
         else
-            DrawVertLine(Dst, c.X + k * d, r.Top + in, 1, Alpha, grip, r.Bottom - in);
+            DrawVertLine(Dst, c.X + k * d, r.Top + in, 0.5, Alpha, grip, r.Bottom - in);
     }
 }
 

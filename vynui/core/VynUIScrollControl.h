@@ -3,6 +3,7 @@
 // with them. The bars are laid out, hit-tested, repeated by a timer and painted by the control
 // itself; the control turns their positions into the content offsets ScrollX and ScrollY.
 
+#include "vynui/core/VynScrollRange.h"
 #include "vynui/core/VynUICoreControls.h"
 
 #include <memory>
@@ -25,10 +26,12 @@ struct TVynScrollColors {
 };
 
 // Skin item indexes of the seven parts of a bar. LT is the left or top end, RB the right or bottom
-// end; the FL buttons jump to the first and the last position.
+// end; the FL buttons jump to the first and the last position. The owner is the control that paints
+// the bar (a scrolling control for its virtual bars, or the stand-alone bar itself): a change
+// repaints it.
 class TVynScrollSkinSet : public TPersistent {
 public:
-    explicit TVynScrollSkinSet(TVynUIScrollParentControl* AOwner) : FOwner(AOwner) {}
+    explicit TVynScrollSkinSet(TVynUIParentControl* AOwner) : FOwner(AOwner) {}
 
     TVynSkinOrder Back() const { return FBack; }
     void SetBack(TVynSkinOrder Value) { Store(FBack, Value); }
@@ -50,7 +53,7 @@ public:
 private:
     void Store(TVynSkinOrder& Field, TVynSkinOrder Value);
 
-    TVynUIScrollParentControl* FOwner;
+    TVynUIParentControl* FOwner;
     TVynSkinOrder FBack = VynNoSkin;
     TVynSkinOrder FSlider = VynNoSkin;
     TVynSkinOrder FBtnLT = VynNoSkin;
@@ -60,9 +63,11 @@ private:
     TVynSkinOrder FCenter = VynNoSkin;
 };
 
+// How a bar is built; the owner as for the skin set: a change repaints it, and the slider's corner
+// radius follows its scale.
 class TVynScrollSetting : public TPersistent {
 public:
-    explicit TVynScrollSetting(TVynUIScrollParentControl* AOwner) : FOwner(AOwner) {}
+    explicit TVynScrollSetting(TVynUIParentControl* AOwner) : FOwner(AOwner) {}
 
     bool ShowButton() const { return FShowButton; }
     void SetShowButton(bool Value) { Store(FShowButton, Value); }
@@ -90,34 +95,13 @@ private:
     }
     void Changed();
 
-    TVynUIScrollParentControl* FOwner;
+    TVynUIParentControl* FOwner;
     bool FShowButton = false;
     bool FShowFLButton = false;
     bool FShowCenter = false;
     bool FButtonjoin = false;
     Integer FBtnOffset = 0;
     double FSliderRound = 0.0;
-};
-
-// A bar's values and what they make of its slider along a track. Every scroll bar of the toolkit
-// measures by these rules, the virtual ones below and the stand-alone control alike.
-struct TVynScrollRange {
-    Integer Min = 0;
-    Integer Max = 100;
-    Integer PageSize = 1;
-    Integer Position = 0;
-
-    // The highest position: the last page ends at Max.
-    Integer MaxPos() const { return Max - PageSize + 1; }
-    // Pos limited to Min..MaxPos.
-    Integer Clamp(Integer Pos) const;
-    // Slider length on a track of TrackLength pixels; 0 when no slider fits.
-    Integer SliderLength(Integer TrackLength) const;
-    Integer SliderStart(Integer TrackStart, Integer TrackLength, Integer Length) const;
-    // The position a slider start at Coord stands for.
-    Integer PositionOfCoord(Integer Coord, Integer TrackStart, Integer TrackLength, Integer Length) const;
-    // Where a paging, Home, End or arrow key moves Position, limited; none for other keys.
-    std::optional<Integer> KeyPosition(Word Key, Integer LargeChange) const;
 };
 
 class TVynVirtualScroll : public TPersistent {

@@ -18,8 +18,6 @@ namespace {
 constexpr UINT SampleInterval = 125;
 // A text larger than this is not a picture we draw.
 constexpr Int64 MaxSvgText = 64 << 20;
-// Nor a bitmap past this many pixels a side.
-constexpr Integer MaxSide = 16384;
 
 void PrepareBitmap(TBitmap32& B) {
     B.SetDrawMode(dmBlend);
@@ -180,20 +178,24 @@ void TVynSVG::LoadFromXml(const String& AXml, bool Parse) {
 }
 
 void TVynSVG::LoadText(const String& Text, TLoadKind Kind, bool Parse) {
+    // A text that does not parse, or whose picture would pass the render budget, leaves the
+    // document, picture, ID and animation as they were.
+    std::unique_ptr<TVynSvgDocument> parsed;
+    TVynSvgDocument* doc = FSVGRoot.get();
     if (Parse) {
-        // A text that does not parse leaves the document, picture, ID and animation as they were.
-        auto doc = std::make_unique<TVynSvgDocument>();
-        if (!doc->Parse(Text)) return;
-        if (!FGroupID.empty() && !doc->SelectElement(FGroupID)) return;
-        FSVGRoot = std::move(doc);
+        parsed = std::make_unique<TVynSvgDocument>();
+        if (!parsed->Parse(Text)) return;
+        if (!FGroupID.empty() && !parsed->SelectElement(FGroupID)) return;
+        doc = parsed.get();
     } else if (!FGroupID.empty() && !FSVGRoot->SelectElement(FGroupID)) {
         return;
     }
-    if (!FSVGRoot->Empty()) {
-        FSVGRoot->IntrinsicSize(FSrcWidth, FSrcHeight);
-        Integer w = 0, h = 0;
-        const Integer iw = VynRound(std::min(FSrcWidth, double(MaxSide)));
-        const Integer ih = VynRound(std::min(FSrcHeight, double(MaxSide)));
+    double sw = 0, sh = 0;
+    Integer w = 0, h = 0;
+    if (!doc->Empty()) {
+        doc->IntrinsicSize(sw, sh);
+        const Integer iw = VynRound(std::min(sw, double(SvgMaxRenderSide)));
+        const Integer ih = VynRound(std::min(sh, double(SvgMaxRenderSide)));
         if (Kind == lkXml) {
             if (FWidth > 0)
                 w = FWidth, h = FHeight;
@@ -205,7 +207,12 @@ void TVynSVG::LoadText(const String& Text, TLoadKind Kind, bool Parse) {
             w = iw, h = ih;
         }
         if (w <= 0 || h <= 0) w = FDefWidth, h = FDefHeight;
-        if (w <= 0 || h <= 0 || w > MaxSide || h > MaxSide) return;
+        if (!SvgRenderFits(w, h)) return;
+    }
+    if (parsed) FSVGRoot = std::move(parsed);
+    if (!FSVGRoot->Empty()) {
+        FSrcWidth = sw;
+        FSrcHeight = sh;
         FSvgBmp->SetSize(w, h);
         FSvgBmp->Clear(0);
         PrepareBitmap(*FSvgBmp);
@@ -228,7 +235,7 @@ void TVynSVG::LoadFromSkinItem(TVynSkinItem* SkinItem) {
         }
         const Integer n = SkinItem->SvgData()->SvgCount();
         const Integer w = GetWidth(), h = GetHeight();
-        if (n <= 0 || w <= 0 || h <= 0 || w > MaxSide || h > MaxSide) return;
+        if (n <= 0 || !SvgRenderFits(w, h)) return;
         FSvgBmp->SetSize(w, h);
         FSvgBmp->Clear(0);
         PrepareBitmap(*FSvgBmp);
@@ -256,8 +263,7 @@ void TVynSVG::LoadFromSkinItem(TVynSkinItem* SkinItem) {
 }
 
 void TVynSVG::DrawTo(TBitmap32* Dstbmp, Integer ALeft, Integer ATop, Integer Awidth, Integer Aheight) {
-    if (!Dstbmp || FSVGRoot->Empty() || Awidth < 1 || Aheight < 1 || Awidth > MaxSide || Aheight > MaxSide)
-        return;
+    if (!Dstbmp || FSVGRoot->Empty() || !SvgRenderFits(Awidth, Aheight)) return;
     FSvgBmp->SetSize(Awidth, Aheight);
     FSvgBmp->Clear(0);
     PrepareBitmap(*FSvgBmp);

@@ -1,3 +1,4 @@
+#include "support/VynScrollSettingChanges.h"
 #include "support/VynScrollTestSupport.h"
 
 #include "vynui/core/VynUIUtils.h"
@@ -624,14 +625,41 @@ TEST_F(ScrollTest, AutoHiddenBarShowsOnlyUnderTheMouse) {
 }
 
 TEST_F(ScrollTest, GripLinesCrossTheMiddleOfTheSlider) {
-    Vert()->Setting()->SetShowCenter(true);
-    Vert()->SetPosition(0); // slider y 1..25, middle 13
-    const TColor32 face = VynColor32(clBtnFace);
-    EXPECT_NE(Pixel(BarX, 13), face);
-    EXPECT_NE(Pixel(BarX, 9), face);
-    EXPECT_NE(Pixel(BarX, 17), face);
-    EXPECT_EQ(Pixel(BarX, 11), face);
-    EXPECT_EQ(Pixel(BarX, 21), face);
+    TVynVirtualScroll* h = C->HorzScrollBar();
+    h->SetMax(999);
+    C->DoUpdateScroll();
+    ASSERT_TRUE(h->Visible());
+    for (TVynVirtualScroll* bar : {Vert(), h})
+        bar->Setting()->SetShowCenter(true);
+    Vert()->SetPosition(0); // slider x 39..48, y 1..25: middle row 13
+    h->SetPosition(0);      // slider x 1..25, y 91..100: middle column 13
+    ASSERT_EQ(Vert()->SliderRect(), Rect(39, 1, 49, 26));
+    ASSERT_EQ(h->SliderRect(), Rect(1, 91, 26, 101));
+    const TColor32 face = VynColor32(clBtnFace), grip = VynColor32(TColor(0x00FFFFFF));
+    Pixel(0, 0);
+    // Along the slider from 4 before the middle to 4 after it, at the across point: each line one
+    // crisp row (column) of the grip colour, the slider's own face right beside it.
+    auto line = [&](bool Vertical, Integer Along, Integer Across) {
+        return C->Buffer()->Pixel(Vertical ? Across : Along, Vertical ? Along : Across);
+    };
+    struct Case {
+        bool Vertical;
+        Integer Middle, Across, InnerEnd; // InnerEnd: the last across point of the outer lines
+    } cases[] = {{true, 13, 44, 45}, {false, 13, 96, 97}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Vertical ? "vertical" : "horizontal");
+        for (Integer d = -5; d <= 5; ++d) {
+            const bool on = d == -4 || d == 0 || d == 4;
+            EXPECT_EQ(line(k.Vertical, k.Middle + d, k.Across), on ? grip : face) << d;
+        }
+        // The middle line is inset by 1 from both sides of the slider, the others by 3.
+        const Integer a0 = k.Vertical ? 39 : 91;
+        EXPECT_EQ(line(k.Vertical, k.Middle, a0), face);
+        EXPECT_EQ(line(k.Vertical, k.Middle, a0 + 1), grip);
+        EXPECT_EQ(line(k.Vertical, k.Middle - 4, a0 + 2), face);
+        EXPECT_EQ(line(k.Vertical, k.Middle - 4, a0 + 3), grip);
+        EXPECT_EQ(line(k.Vertical, k.Middle + 4, k.InnerEnd), grip);
+    }
 }
 
 TEST_F(ScrollTest, DesignSizesScaleAboveOneHundredPercent) {
@@ -752,6 +780,30 @@ TEST_F(ScrollTest, TrackAndGripItemsTakeTheirCellsByState) {
     EXPECT_EQ(cellOf(10, 100, 10), 1); // two cells: the disabled one
     VynSkinPieceHook = nullptr;
     Frame->SetSkinManager(nullptr);
+}
+
+// Counts the repaint requests of a scrolling control.
+class TCountingScrollControl : public TTestScrollControl {
+public:
+    using TTestScrollControl::TTestScrollControl;
+    int Repaints = 0;
+    void UpdateControlCanvas() override {
+        ++Repaints;
+        TTestScrollControl::UpdateControlCanvas();
+    }
+};
+
+TEST_F(ScrollTest, ABarsSkinSetAndSettingRepaintTheControlOnAChangeOnly) {
+    auto* c = new TCountingScrollControl(Form);
+    for (const TScrollSettingChange& k : ScrollSettingChanges())
+        for (TVynVirtualScroll* bar : {c->VertScrollBar(), c->HorzScrollBar()}) {
+            SCOPED_TRACE(k.Name);
+            c->Repaints = 0;
+            k.Apply(*bar->SkinSet(), *bar->Setting());
+            EXPECT_EQ(c->Repaints, 1);
+            k.Apply(*bar->SkinSet(), *bar->Setting()); // the same value again
+            EXPECT_EQ(c->Repaints, 1);
+        }
 }
 
 TEST_F(ScrollTest, LoadingSizesTheBarsToThePages) {

@@ -82,6 +82,25 @@ TEST_F(ToolkitDisplayTest, DraggingTheSliderScrollsAndTheScreenShowsIt) {
     EXPECT_EQ(px, Rgb(clWhite));
 }
 
+TEST_F(ToolkitDisplayTest, TheSlidersGripIsThreeCrispLinesOnScreen) {
+    TVynVirtualScroll* bar = List->VertScrollBar();
+    bar->Setting()->SetShowCenter(true);
+    Settle();
+    if (const char* dir = std::getenv("TOLVIX_SCREENSHOT_DIR")) {
+        const std::string cmd = std::string("import -window root ") + dir + "/toolkit-display.png 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    TShot s;
+    ASSERT_TRUE(TakeScreenshot(s));
+    // Down the slider's middle column: the grip colour on the middle row and 4 rows either side,
+    // the slider's face on every row between and around them.
+    const TPoint mid = SliderCentre();
+    for (int d = -6; d <= 6; ++d) {
+        const bool on = d == -4 || d == 0 || d == 4;
+        EXPECT_EQ(s.At(mid.X, mid.Y + d), on ? Rgb(TColor(0x00FFFFFF)) : Rgb(ColorToRGB(clBtnFace))) << d;
+    }
+}
+
 TEST_F(ToolkitDisplayTest, AWheelNotchOverTheControlScrollsByTheLargeChange) {
     TVynVirtualScroll* bar = List->VertScrollBar();
     TPoint mid = List->ClientToScreen({30, 100});

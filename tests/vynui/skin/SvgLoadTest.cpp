@@ -117,6 +117,56 @@ TEST(SvgLoad, TheIdIsTheDigestOfTheSourceAndAFailedLoadKeepsIt) {
     EXPECT_EQ(b.Pixel(2, 2), 0xFF00FF00u) << "the document that loaded is still drawn";
 }
 
+TEST(SvgLoad, APictureBeyondTheRenderBudgetFailsAsABadDocumentDoes) {
+    // An 8K screen's worth is drawn; a side past 16384 or more pixels in all is not.
+    EXPECT_TRUE(SvgRenderFits(7680, 4320));
+    EXPECT_TRUE(SvgRenderFits(16384, 2048));
+    EXPECT_FALSE(SvgRenderFits(16385, 1));
+    EXPECT_FALSE(SvgRenderFits(5793, 5793));
+    EXPECT_FALSE(SvgRenderFits(0, 10));
+
+    const String huge = SolidSvg("red", 100000, 100000), big = SolidSvg("red", 6000, 6000);
+    {
+        TVynSVG fresh(nullptr);
+        fresh.LoadFromXml(huge);
+        EXPECT_FALSE(fresh.IsValid());
+        EXPECT_EQ(fresh.SourceXml(), "");
+    }
+    TVynSVG svg(nullptr);
+    const String text = SolidSvg("#00ff00");
+    svg.LoadFromXml(text);
+    ASSERT_TRUE(svg.IsValid());
+    auto unchanged = [&] {
+        return svg.ID() == MD5Hex(text) && svg.SourceXml() == text && svg.SrcWidth() == 10 &&
+               svg.SvgBmp()->Width() == 10 && svg.SvgBmp()->Pixel(5, 5) == 0xFF00FF00u;
+    };
+    for (const String& t : {huge, big}) {
+        svg.LoadFromXml(t);
+        EXPECT_TRUE(unchanged()) << t;
+        TStringStream s(t);
+        svg.LoadFromStream(&s);
+        EXPECT_TRUE(unchanged()) << t;
+    }
+    // A stored size past the budget, and a target past it.
+    svg.SetWidth(20000);
+    svg.SetHeight(20000);
+    svg.LoadFromXml(text);
+    EXPECT_TRUE(unchanged());
+    TBitmap32 dst(4, 4);
+    dst.Clear(clWhite32);
+    svg.DrawTo(&dst, Rect(0, 0, 100000, 100000));
+    EXPECT_TRUE(unchanged());
+    EXPECT_EQ(dst.Pixel(1, 1), clWhite32);
+
+    // The renderer itself leaves a target past the budget alone.
+    TVynSvgDocument doc;
+    ASSERT_TRUE(doc.Parse(text));
+    TBitmap32 wide(SvgMaxRenderSide + 1, 1);
+    wide.Clear(clWhite32);
+    EXPECT_FALSE(doc.Render(wide, arNone, false));
+    EXPECT_EQ(wide.Pixel(0, 0), clWhite32);
+}
+
 TEST(SvgLoad, AGroupIdDrawsThatElementAlone) {
     const String text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
                         "<rect id=\"a\" width=\"10\" height=\"10\" fill=\"#ff0000\"/>"

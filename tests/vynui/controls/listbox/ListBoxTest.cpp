@@ -172,7 +172,8 @@ TEST_F(ListBoxTest, MeasuredHeightsAndPaddingPlaceTheRows) {
 }
 
 TEST_F(ListBoxTest, AtOneAndAHalfRowsOfFortyThreeAreSixtyFourAndGapsThree) {
-    L->SetDfactor(1.5);
+    // A bound list measures by its frame's factor.
+    Frame->SetFactor(1.5);
     L->SetItemHeight(43);
     Fill(2);
     EXPECT_EQ(L->MarginSet()->Item(), 3);
@@ -180,7 +181,7 @@ TEST_F(ListBoxTest, AtOneAndAHalfRowsOfFortyThreeAreSixtyFourAndGapsThree) {
     EXPECT_EQ(At(0)->ItemRect().Height(), 64);
     EXPECT_EQ(At(1)->ItemRect().Top, 1 + 64 + 3);
     EXPECT_EQ(L->ContentHeight(), 64 + 3 + 64);
-    L->SetDfactor(0.75); // never below the design values
+    Frame->SetFactor(0.75); // never below the design values
     EXPECT_EQ(L->MarginSet()->Item(), 2);
 }
 

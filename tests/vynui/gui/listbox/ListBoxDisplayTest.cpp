@@ -35,7 +35,13 @@ std::string At(TPoint P) {
 
 class ListBoxDisplayTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { GBackend = InstallWindowSystem(); }
+    // A window manager gives the window the keyboard, so a held Shift reaches it as on a desktop.
+    static void SetUpTestSuite() {
+        if (const char* d = std::getenv("DISPLAY"); d && *d)
+            GWindowManager = std::make_unique<TDisplayProgram>(std::vector<std::string>{"openbox"});
+        GBackend = InstallWindowSystem();
+    }
+    static void TearDownTestSuite() { GWindowManager.reset(); }
     void SetUp() override {
         if (GBackend != "sdl2") GTEST_SKIP() << "no X display";
         Form = new TForm(nullptr);
@@ -76,6 +82,7 @@ protected:
     TVynLBoxItem* RowAtScreen(TPoint P) { return List->ItemAtPos(List->ScreenToClient(P)); }
 
     static inline String GBackend;
+    static inline std::unique_ptr<TDisplayProgram> GWindowManager;
     TForm* Form = nullptr;
     TVynColorManager* Colors = nullptr;
     TTestFormComponent* Frame = nullptr;

@@ -10,11 +10,7 @@
 #include "platform/wm/SdlBackend.h"
 #include "vynui/controls/VynCustomEdit.h"
 
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
 
-extern char** environ;
 
 namespace {
 
@@ -70,13 +66,8 @@ protected:
         [[maybe_unused]] int r =
             std::system(("xsetroot -solid '#" + ToHex(Desktop) + "' 2>/dev/null").c_str());
         if (Compositor) {
-            char prog[] = "xcompmgr", arg[] = "-c";
-            char* argv[] = {prog, arg, nullptr};
-            if (posix_spawnp(&GCompositor, "xcompmgr", nullptr, nullptr, argv, environ) != 0) {
-                GCompositor = 0;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            GCompositor = std::make_unique<TDisplayProgram>(std::vector<std::string>{"xcompmgr", "-c"});
+            if (!GCompositor->Running()) return;
         }
         try {
             SetBackend(std::make_unique<TSdlBackend>());
@@ -86,11 +77,7 @@ protected:
     }
     static void StopWindowSystem() {
         SetBackend(nullptr);
-        if (GCompositor > 0) {
-            kill(GCompositor, SIGTERM);
-            waitpid(GCompositor, nullptr, 0);
-            GCompositor = 0;
-        }
+        GCompositor.reset();
     }
     static std::string ToHex(uint32_t C) {
         char b[8];
@@ -139,7 +126,7 @@ protected:
     }
 
     static inline String GBackend;
-    static inline pid_t GCompositor = 0;
+    static inline std::unique_ptr<TDisplayProgram> GCompositor;
     TForm* Form = nullptr;
     TTestFormComponent* Frame = nullptr;
     TVynCustomEdit* Edit = nullptr;
@@ -158,7 +145,7 @@ protected:
 };
 
 TEST_F(EditMenuWithCompositor, TheMenuShadowBlendsOverTheDesktopAndSelectAllThenCtrlCFillsTheClipboard) {
-    if (!GCompositor || !Backend()->PerPixelAlphaAvailable()) GTEST_SKIP() << "xcompmgr did not start";
+    if (!GCompositor || !GCompositor->Running() || !Backend()->PerPixelAlphaAvailable()) GTEST_SKIP() << "xcompmgr did not start";
     // A black shadow, so that its blending with the compositor's grey desktop shows in every channel.
     Edit->OnOwnerMenuInit = [](TObject*, TVynPopupMenu*& M) { M->MenuSetting()->SetShadowColor(clBlack); };
     TVynPopupMenu* m = OpenMenu();

@@ -1,6 +1,6 @@
 #pragma once
-// What the display tests share: screenshots through ImageMagick, input through xdotool, and running
-// the loop for a while of real time.
+// What the display tests share: screenshots through ImageMagick, input through xdotool, running the
+// loop for a while of real time, and helper programs (a window manager, a compositor) on the display.
 
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Application.h"
@@ -11,10 +11,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <fstream>
+#include <spawn.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <sys/wait.h>
 #include <vector>
 
 struct TShot {
@@ -66,3 +69,35 @@ inline void Settle(int Ms = 400) {
 constexpr uint32_t Rgb(TColor C) {
     return (uint32_t(GetRValue(C)) << 16) | (GetGValue(C) << 8) | GetBValue(C);
 }
+
+// A program run on the test display for the life of the object: a window manager where a test needs
+// the keyboard focus and a native frame to behave as on a desktop (without one, X gives the keys to
+// whatever window lies under the pointer), a compositor where per-pixel alpha matters.
+class TDisplayProgram {
+public:
+    // Starts Argv[0] from PATH and gives it SettleMs to take over the display.
+    explicit TDisplayProgram(std::vector<std::string> Argv, int SettleMs = 700) {
+        std::vector<char*> args;
+        for (auto& a : Argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        if (posix_spawnp(&FPid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+            FPid = 0;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(SettleMs));
+        // Gone already: not installed properly or the display refused it.
+        if (waitpid(FPid, nullptr, WNOHANG) == FPid) FPid = 0;
+    }
+    ~TDisplayProgram() {
+        if (FPid <= 0) return;
+        kill(FPid, SIGTERM);
+        waitpid(FPid, nullptr, 0);
+    }
+    TDisplayProgram(const TDisplayProgram&) = delete;
+    TDisplayProgram& operator=(const TDisplayProgram&) = delete;
+
+    bool Running() const { return FPid > 0; }
+
+private:
+    pid_t FPid = 0;
+};
