@@ -16,7 +16,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -36,7 +35,7 @@ pid_t Spawn(const std::vector<std::string>& Argv, const std::vector<std::string>
     posix_spawn_file_actions_addopen(&Fa, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&Fa, 1, 2);
     pid_t Pid = -1;
-    if (posix_spawnp(&Pid, A[0], &Fa, nullptr, A.data(), E.empty() ? environ : E.data()) != 0) Pid = -1;
+    if (posix_spawnp(&Pid, A[0], &Fa, nullptr, A.data(), E.data()) != 0) Pid = -1;
     posix_spawn_file_actions_destroy(&Fa);
     return Pid;
 }
@@ -87,26 +86,6 @@ std::string CommandOutput(const std::string& Command) {
         pclose(P);
     }
     return Out;
-}
-
-TDesktopSession::TDesktopSession() {
-    const std::string Log = "/dev/null";
-    if (CommandOutput("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos) {
-        FWindowManager = Spawn({"openbox"}, {}, Log);
-        for (int i = 0; i < 100; ++i) {
-            if (CommandOutput("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    // A second compositor refuses to start and ends by itself.
-    FCompositor = Spawn({"xcompmgr", "-c"}, {}, Log);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    if (WaitChild(FCompositor, 0, nullptr)) FCompositor = -1;
-}
-
-TDesktopSession::~TDesktopSession() {
-    Stop(FCompositor);
-    Stop(FWindowManager);
 }
 
 TProgramWindow::TProgramWindow(const TProgramOptions& O) : FFolder(FDir.Path()) {

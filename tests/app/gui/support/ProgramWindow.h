@@ -10,17 +10,11 @@
 #include <string>
 #include <sys/types.h>
 
-// Starts openbox and xcompmgr on the display unless they run already; stops what it started.
-class TDesktopSession {
-public:
-    TDesktopSession();
-    ~TDesktopSession();
-    TDesktopSession(const TDesktopSession&) = delete;
-    TDesktopSession& operator=(const TDesktopSession&) = delete;
-
-private:
-    pid_t FWindowManager = -1;
-    pid_t FCompositor = -1;
+// openbox and xcompmgr on the display; either one that runs already keeps the display, and the
+// one started here ends by itself.
+struct TDesktopSession {
+    TDisplayProgram WindowManager{{"openbox"}};
+    TDisplayProgram Compositor{{"xcompmgr", "-c"}, 300};
 };
 
 struct TProgramOptions {
