@@ -8,6 +8,8 @@
 #include "platform/sys/AppPaths.h"
 #include "platform/ui/Application.h"
 #include "i18n/LanguageFonts.h"
+#include "vynui/controls/VynImage.h"
+#include "vynui/controls/VynLabel.h"
 #include "vynui/controls/VynListBox.h"
 #include "vynui/core/VynUIUtils.h"
 #include "vynui/skin/VynColorManager.h"
@@ -29,6 +31,7 @@ constexpr TVynSkinOrder SkinAni = 0;
 constexpr TVynSkinOrder SkinSupport = 1;
 constexpr TVynSkinOrder SkinNoSupport = 2;
 constexpr TVynSkinOrder SkinHaveProblem = 3;
+constexpr TVynSkinOrder SkinLogo = 4;
 
 // The result rows: white cards with a grey edge, the reason text in orange.
 constexpr TColor CardColor = 0x00FFFFFF;
@@ -82,6 +85,36 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     Font()->SetCharset(DEFAULT_CHARSET);
     Font()->SetColor(clWindowText);
     SetClientSize(DesignClientWidth, DesignClientHeight);
+
+    // The headline. Its colour is the design's, not the colour manager's.
+    lblinfo = new TVynLabel(this);
+    lblinfo->SetName("lblinfo");
+    lblinfo->SetParent(this);
+    lblinfo->SetBounds(27, 16, 614, 25);
+    lblinfo->SetTag(2);
+    lblinfo->Font()->SetName("Arial Narrow");
+    lblinfo->Font()->SetHeight(-16);
+    lblinfo->Font()->SetStyle({fsBold});
+    lblinfo->Font()->SetColor(TextColor);
+    lblinfo->SetAcceptColorManager(false);
+    lblinfo->SetTransparent(true);
+    lblinfo->SetAutoFit(false);
+    lblinfo->SetAlignment(taLeftJustify);
+    lblinfo->SetVertAlignment(taVerticalCenter);
+    lblinfo->SetMargin(2);
+    lblinfo->SetCaption("Check if this PC meets the Windows 11 system requirements.");
+
+    // The publisher's logo, on the window's own grey.
+    VynImage1 = new TVynImage(this);
+    VynImage1->SetName("VynImage1");
+    VynImage1->SetParent(this);
+    VynImage1->SetBounds(673, 14, 140, 30);
+    VynImage1->SetCursor(crHandPoint);
+    VynImage1->SetColor(FormBackColor);
+    VynImage1->SetTransparent(false);
+    VynImage1->SetStretch(false);
+    VynImage1->SetCenter(false);
+    VynImage1->SetFrameCount(1);
 
     lstInfo = new TVynListBox(this);
     lstInfo->SetName("lstInfo");
@@ -140,6 +173,7 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     VynSVG1->SetDefWidth(128);
     VynSVG1->SetDefHeight(128);
     VynSVG1->SkinSet()->SetGraph(SkinAni);
+    VynImage1->SkinSet()->SetGraph(SkinLogo);
     VynSVG1->OnAniPaint = [this](TObject* Sender) { VynSVG1AniPaint(Sender); };
 
     VynColorManager1 = new TVynColorManager(this);
@@ -296,6 +330,10 @@ void TForm1::ApplyLanguageFonts() {
     Font()->SetName(GetLanguageFontName());
     Font()->SetSize(FontValueByDPI(Size));
     Font()->SetStyle({});
+    CopyFontFace(*lblinfo->Font(), *Font());
+    lblinfo->Font()->SetSize(FontValueByDPI(Size + 2));
+    lblinfo->SetCaption(
+        GetTranslation("Translation", "lblinfo.Caption", "Check if this PC meets the Windows 11 system requirements."));
     CopyFontFace(*lstInfo->Font(), *Font());
 }
 

@@ -15,6 +15,8 @@
 
 class TBitmap32;
 class TVynColorManager;
+class TVynImage;
+class TVynLabel;
 class TVynLBoxItem;
 class TVynListBox;
 class TVynSkinManager;
@@ -39,6 +41,8 @@ public:
     ~TForm1() override;
 
     // ---- components, in their order in the form
+    TVynLabel* lblinfo = nullptr;
+    TVynImage* VynImage1 = nullptr;
     TVynListBox* lstInfo = nullptr;
     TVynSkinManager* VynSkinManager1 = nullptr;
     TVynSVG* VynSVG1 = nullptr;

@@ -8,6 +8,8 @@
 #include "support/LangFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/TestFiles.h"
+#include "vynui/controls/VynImage.h"
+#include "vynui/controls/VynLabel.h"
 #include "vynui/skin/VynColorManager.h"
 #include "vynui/skin/VynSkinManager.h"
 #include "vynui/skin/VynSvg.h"
@@ -231,4 +233,28 @@ TEST_F(MainWindowTest, TheNonVisualComponentsCarryTheirDesignData) {
     EXPECT_EQ(Form->VynColorManager1->Caption()->Normal(), clInactiveCaption);
     EXPECT_EQ(Form->VynColorManager1->Caption()->Active(), clActiveCaption);
     EXPECT_EQ(Form->VynColorManager1->Switch()->Btn(), clTeal);
+}
+
+TEST_F(MainWindowTest, TheHeadlineAndTheLogoCarryTheirDesignData) {
+    Create();
+    const TVynLabel* L = Form->lblinfo;
+    EXPECT_EQ(L->BoundsRect(), TRect(27, 16, 27 + 614, 16 + 25));
+    EXPECT_EQ(L->Tag(), 2);
+    EXPECT_EQ(L->Font()->Name(), "Tahoma") << "the language's font";
+    EXPECT_EQ(L->Font()->Size(), 10) << "the language's size + 2";
+    EXPECT_TRUE(L->Font()->Style().Contains(fsBold));
+    EXPECT_EQ(L->Font()->Color(), TColor(0x00383838));
+    EXPECT_FALSE(L->AcceptColorManager());
+    EXPECT_TRUE(L->Transparent());
+    EXPECT_FALSE(L->AutoFit());
+    EXPECT_EQ(L->Margin(), 2);
+    EXPECT_EQ(L->Caption(), "Check if this PC meets the Windows 11 system requirements.");
+    const TVynImage* I = Form->VynImage1;
+    EXPECT_EQ(I->BoundsRect(), TRect(673, 14, 673 + 140, 14 + 30));
+    EXPECT_EQ(I->SkinSet()->Graph(), 4);
+    EXPECT_EQ(I->Cursor(), crHandPoint);
+    EXPECT_FALSE(I->Transparent());
+    EXPECT_EQ(I->Color(), TColor(0x00F3F3F3));
+    EXPECT_FALSE(I->Stretch());
+    EXPECT_FALSE(I->Center());
 }
