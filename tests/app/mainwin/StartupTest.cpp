@@ -10,6 +10,7 @@
 #include "support/TestFiles.h"
 #include "vynui/controls/VynImage.h"
 #include "vynui/controls/VynLabel.h"
+#include "vynui/controls/VynListBox.h"
 #include "vynui/skin/VynColorManager.h"
 #include "vynui/skin/VynSkinManager.h"
 #include "vynui/skin/VynSvg.h"
@@ -257,4 +258,28 @@ TEST_F(MainWindowTest, TheHeadlineAndTheLogoCarryTheirDesignData) {
     EXPECT_EQ(I->Color(), TColor(0x00F3F3F3));
     EXPECT_FALSE(I->Stretch());
     EXPECT_FALSE(I->Center());
+}
+
+// The language's font goes to the window and the list at its size, to the headline at its size
+// + 2; the controls keep their own colours and styles.
+TEST_F(MainWindowTest, TheLanguageGivesTheFonts) {
+    WriteUtf16File(FDir / "Languages/Russian.ini", "[Lang]\n"
+                                                  "NativeLanguage=Русский\n"
+                                                  "[Translation]\n"
+                                                  "DefaultCharSet=RUSSIAN_CHARSET\n"
+                                                  "DefaultFont=DejaVu Sans\n"
+                                                  "DefaultFontSize=9\n");
+    WriteConfig("[General]\nLanguage=Russian\n");
+    Create();
+    EXPECT_EQ(Form->Font()->Name(), "DejaVu Sans");
+    EXPECT_EQ(Form->Font()->Size(), 9);
+    EXPECT_EQ(Form->Font()->Charset(), RUSSIAN_CHARSET);
+    EXPECT_TRUE(Form->Font()->Style().Empty());
+    EXPECT_EQ(Form->lstInfo->Font()->Name(), "DejaVu Sans");
+    EXPECT_EQ(Form->lstInfo->Font()->Size(), 9);
+    EXPECT_TRUE(Form->lstInfo->Font()->Style().Contains(fsBold));
+    EXPECT_EQ(Form->lblinfo->Font()->Name(), "DejaVu Sans");
+    EXPECT_EQ(Form->lblinfo->Font()->Size(), 11);
+    EXPECT_EQ(Form->lblinfo->Font()->Charset(), RUSSIAN_CHARSET);
+    EXPECT_EQ(Form->lblinfo->Font()->Color(), TColor(0x00383838));
 }
