@@ -1,21 +1,25 @@
 // What the animation threads cost: the process's processor time while no animation runs (the
 // threads are gone), while a paced or a real-time animation runs, the frame rate each thread gives,
-// and the price of one eased progress value.
+// and the price of one eased progress value. The animation windows also give the spread of the
+// intervals between frames as the UI thread sees them (shortest, mean, standard deviation).
 //
 // Each window is one second of the UI thread serving calls as the message loop would (waiting on
 // the call queue, not spinning). Processor time comes from /proc/self/stat (utime + stime, clock
 // ticks) and, more finely, from the process CPU clock.
 
+#include "BenchSupport.h"
 #include "vynui/form/VynAnimate.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,12 +38,6 @@ double ProcStatCpuMs() {
     // Fields 3..13 come before utime (14) and stime (15).
     std::sscanf(P + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &UTime, &STime);
     return (UTime + STime) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-double ProcessCpuMs() {
-    timespec T{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
-    return T.tv_sec * 1000.0 + T.tv_nsec / 1e6;
 }
 
 int ProcessThreadCount() {
@@ -86,7 +84,13 @@ void CpuWindow(benchmark::State& State, int Mode) {
     A.SetLoop(true);
     A.SetDuration(1.0f);
     A.SetRealTime(Mode == 2);
-    A.OnTick = [&](TObject*) { ++Frames; };
+    std::vector<double> Stamps; // milliseconds, steady clock
+    A.OnTick = [&](TObject*) {
+        ++Frames;
+        Stamps.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+    };
     if (Mode != 0) A.Start();
     double Cpu = 0, Stat = 0, Secs = 0;
     int Threads = 0;
@@ -105,6 +109,20 @@ void CpuWindow(benchmark::State& State, int Mode) {
     State.counters["stat_cpu_ms_per_s"] = Stat / Secs;
     State.counters["frames_per_s"] = Frames / Secs;
     State.counters["os_threads"] = Threads;
+    if (Stamps.size() > 2) {
+        double Min = 1e9, Sum = 0, Sq = 0;
+        const size_t N = Stamps.size() - 1;
+        for (size_t i = 1; i < Stamps.size(); ++i) {
+            const double D = Stamps[i] - Stamps[i - 1];
+            Min = std::min(Min, D);
+            Sum += D;
+            Sq += D * D;
+        }
+        const double Mean = Sum / N;
+        State.counters["interval_min_ms"] = Min;
+        State.counters["interval_mean_ms"] = Mean;
+        State.counters["interval_sd_ms"] = std::sqrt(std::max(0.0, Sq / N - Mean * Mean));
+    }
 }
 
 void BM_CpuNoAnimation(benchmark::State& State) {

@@ -3,25 +3,10 @@
 // against one memcpy of a surface of the control's size in the same run.
 
 #include "BenchSupport.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/WinUser.h"
-#include "vynui/core/VynUICore.h"
 
 namespace {
 
 constexpr int FormW = 838, FormH = 489, W = 788, H = 395;
-
-class TBenchFrame : public TVynFormComponent {
-public:
-    explicit TBenchFrame(TComponent* AOwner) : TVynFormComponent(AOwner) {
-        Back.SetSize(FormW, FormH);
-        Back.Clear(0xFF3060A0);
-    }
-    TBitmap32 Back;
-    TBitmap32* GetBuffer() override { return &Back; }
-    bool GetIsLock() override { return false; }
-    void CtrlMouseDown(TControl*) override {}
-};
 
 class TBenchControl : public TVynUIParentControl {
 public:
@@ -33,31 +18,22 @@ public:
 };
 
 void BM_ParentControlRepaint(benchmark::State& state) {
-    InstallNoPresentBackend();
-    auto* form = new TForm(nullptr);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, FormW, FormH);
-    auto* frame = new TBenchFrame(form);
-    auto* panel = new TBenchControl(form);
-    panel->SetDDForm(frame);
+    TBenchForm f(FormW, FormH, 0xFF3060A0);
+    auto* panel = new TBenchControl(f.Form);
     panel->SetTransparent(true);
-    panel->SetBounds(0, 0, FormW, FormH);
-    panel->SetParent(form);
-    auto* c = new TBenchControl(form);
+    f.Place(panel, Bounds(0, 0, FormW, FormH));
+    auto* c = new TBenchControl(f.Form);
     c->SetBounds(25, 47, W, H);
     c->SetColor(clWhite);
     c->SetRoundValue(6);
     c->SetParent(panel);
-    form->Show();
-    Application->ProcessMessages();
-    PaintPendingWindows();
+    f.Show();
     for (auto _ : state) {
         c->UpdateControlCanvas();
         PaintPendingWindows();
         benchmark::DoNotOptimize(c->Buffer()->Bits());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * W * H * 4);
-    delete form;
 }
 BENCHMARK(BM_ParentControlRepaint);
 

@@ -8,8 +8,6 @@
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
 
 #include "BenchSupport.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Forms.h"
 #include "tests/vynui/controls/support/GifPictures.h"
 #include "vynui/controls/VynImage.h"
 #include "vynui/controls/VynLabel.h"
@@ -18,7 +16,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -27,18 +24,6 @@ namespace {
 constexpr int FormW = 838, FormH = 489;
 const char* const Headline = "Does this PC meet the Windows 11 system requirements?";
 
-class TBenchFrame : public TVynFormComponent {
-public:
-    explicit TBenchFrame(TComponent* AOwner) : TVynFormComponent(AOwner) {
-        Back.SetSize(FormW, FormH);
-        Back.Clear(0xFF3060A0);
-    }
-    TBitmap32 Back;
-    TBitmap32* GetBuffer() override { return &Back; }
-    bool GetIsLock() override { return false; }
-    void CtrlMouseDown(TControl*) override {}
-};
-
 void SetupHeadlineFont(TFont& F) {
     F.SetName("Arial");
     F.SetHeight(-20);
@@ -46,31 +31,9 @@ void SetupHeadlineFont(TFont& F) {
     F.SetColor(clWhite);
 }
 
-// A shown form with its frame; controls placed on it are bound to the frame.
-struct TScene {
-    TForm* Form = nullptr;
-    TBenchFrame* Frame = nullptr;
-    TScene() {
-        InstallNoPresentBackend();
-        Form = new TForm(nullptr);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(0, 0, FormW, FormH);
-        Frame = new TBenchFrame(Form);
-        Form->Show();
-        Settle();
-    }
-    ~TScene() { delete Form; }
-    template <class C> C* Place(C* Control, const TRect& R) {
-        Control->SetDDForm(Frame);
-        Control->SetBoundsRect(R);
-        Control->SetParent(Form);
-        Settle();
-        return Control;
-    }
-    static void Settle() {
-        Application->ProcessMessages();
-        PaintPendingWindows();
-    }
+// The form shown, over the background the headline is drawn on.
+struct TScene : TBenchForm {
+    TScene() : TBenchForm(FormW, FormH, 0xFF3060A0) { Show(); }
 };
 
 TVynLabel* NewHeadline(TScene& S) {
@@ -140,8 +103,8 @@ private:
 // 140 x 30, two frames of 100 ms each: 10 frames a second.
 String WriteLogoGif(const TTempDir& Dir) {
     const std::vector<uint8_t> bytes = TwoColourGif(140, 30, 10);
-    std::ofstream(Dir.Path("logo.gif"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                               std::streamsize(bytes.size()));
+    std::ofstream(Dir.Path("logo.gif"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return Dir.Path("logo.gif");
 }
 
@@ -180,12 +143,6 @@ void BM_CopySurface(benchmark::State& State) {
     CopySurfaceLoop(State, 140, 30);
 }
 BENCHMARK(BM_CopySurface);
-
-double ProcessCpuMs() {
-    timespec T{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
-    return T.tv_sec * 1000.0 + T.tv_nsec / 1e6;
-}
 
 // Ten seconds of the UI thread waiting for and serving the animation's ticks as the message loop
 // would, repainting what they change.

@@ -4,8 +4,6 @@
 // length. One memcpy of a surface of the list's size is the yardstick of the same run.
 
 #include "BenchSupport.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/WinUser.h"
 #include "vynui/controls/VynListBox.h"
 #include "vynui/core/VynUIUtils.h"
 
@@ -16,27 +14,10 @@ namespace {
 
 constexpr int FormW = 838, FormH = 489, W = 788, H = 395;
 
-class TBenchFrame : public TVynFormComponent {
-public:
-    explicit TBenchFrame(TComponent* AOwner) : TVynFormComponent(AOwner) {
-        Back.SetSize(FormW, FormH);
-        Back.Clear(0xFFF3F3F3);
-    }
-    TBitmap32 Back;
-    TBitmap32* GetBuffer() override { return &Back; }
-    bool GetIsLock() override { return false; }
-    void CtrlMouseDown(TControl*) override {}
-};
-
 struct TBenchList {
     explicit TBenchList(int N) {
-        InstallNoPresentBackend();
-        Form = new TForm(nullptr);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(0, 0, FormW, FormH);
-        auto* frame = new TBenchFrame(Form);
-        List = new TVynListBox(Form);
-        List->SetDDForm(frame);
+        List = new TVynListBox(F.Form);
+        List->SetDDForm(F.Frame);
         List->SetBounds(25, 50, W, H);
         List->SetColor(TColor(0x00F3F3F3));
         List->Padding().SetBounds(2, 2, 2, 2);
@@ -44,9 +25,11 @@ struct TBenchList {
         List->MarginSet()->SetTxt(6);
         List->MarginSet()->SetItem(6);
         List->SetScrollBars(VSsVert);
-        List->SetParent(Form);
+        List->SetParent(F.Form);
         Heights.assign(size_t(N), 43);
-        List->OnItemMeasure = [this](TObject*, TVynLBoxItem* It, Integer& H) { H = Heights[size_t(It->Index())]; };
+        List->OnItemMeasure = [this](TObject*, TVynLBoxItem* It, Integer& H) {
+            H = Heights[size_t(It->Index())];
+        };
         List->OnItemBeforeDraw = [](TObject*, TBitmap32* Dst, TRect, TVynLBoxItem* It) {
             FillRoundRectWithBorder(Dst, It->ItemRect(), clWhite, 1, 255, TColor(0x00C0C0C0), 3);
         };
@@ -54,21 +37,21 @@ struct TBenchList {
         for (int i = 0; i < N; ++i)
             List->AddItem()->SetCaption("Result row " + std::to_string(i));
         List->EndUpdate();
-        Form->Show();
+        F.Show();
         Paint();
         List->VertScrollBar()->SetPosition(List->VertScrollBar()->MaxPos() / 2);
         Paint();
     }
-    ~TBenchList() { delete Form; }
     void Paint() {
         List->UpdateControlCanvas();
         Application->ProcessMessages();
         PaintPendingWindows();
     }
 
-    TForm* Form = nullptr;
-    TVynListBox* List = nullptr;
+    // The heights outlive the form: the list asks for them until it is gone.
     std::vector<Integer> Heights;
+    TBenchForm F{FormW, FormH, 0xFFF3F3F3};
+    TVynListBox* List = nullptr;
 };
 
 void BM_ListBoxPaint(benchmark::State& state) {

@@ -5,45 +5,16 @@
 // whose cost must grow with the length only.
 
 #include "BenchSupport.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Clipbrd.h"
-#include "platform/ui/WinUser.h"
 #include "vynui/controls/VynCustomEdit.h"
 #include "vynui/core/VynUIUtils.h"
 #include "vynui/form/VynPopupMenu.h"
 
 namespace {
 
-// A form component that serves a plain background and does nothing else.
-class TPlainFrame : public TVynFormComponent {
-public:
-    explicit TPlainFrame(TComponent* AOwner) : TVynFormComponent(AOwner) {
-        Back.SetSize(400, 300);
-        Back.Clear(0xFFFFFFFF);
-    }
-    TBitmap32 Back;
-    TBitmap32* GetBuffer() override { return &Back; }
-    bool GetIsLock() override { return false; }
-    void CtrlMouseDown(TControl*) override {}
-    void MenuShow(HWND) override {}
-    void MenuClose(HWND) override {}
-    bool IsMenuShow() override { return false; }
-};
-
-struct TBenchForm {
-    TForm* Form = new TForm(nullptr);
-    TPlainFrame* Frame = new TPlainFrame(Form);
-    TBenchForm() {
-        InstallNoPresentBackend();
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(0, 0, 400, 300);
-        Form->Show();
-        Application->ProcessMessages();
-    }
-    ~TBenchForm() {
-        delete Form;
-        Application->ProcessMessages();
-    }
+// A white form, shown.
+struct TEditForm : TBenchForm {
+    TEditForm() : TBenchForm(400, 300, 0xFFFFFFFF) { Show(); }
 };
 
 TVynPopupMenu* EightItemMenu(TComponent* Owner) {
@@ -58,7 +29,7 @@ TVynPopupMenu* EightItemMenu(TComponent* Owner) {
 // With Cold the shadow is blurred and the background built again each time (the first opening, or
 // one after a setting changed).
 void MenuOpen(benchmark::State& state, bool Cold) {
-    TBenchForm f;
+    TEditForm f;
     TVynPopupMenu* m = EightItemMenu(f.Form);
     m->Popup(100, 100, false);
     m->CloseMenu(false);
@@ -106,7 +77,7 @@ TVynCustomEdit* BenchEdit(TBenchForm& F) {
 }
 
 void BM_EditTypeChar(benchmark::State& state) {
-    TBenchForm f;
+    TEditForm f;
     TVynCustomEdit* e = BenchEdit(f);
     e->SetText(String(200, 'm'));
     e->SetSel(100, -1);
@@ -139,7 +110,7 @@ void BM_DrawTextTo(benchmark::State& state) {
 BENCHMARK(BM_DrawTextTo)->Unit(benchmark::kMicrosecond);
 
 void BM_EditPaste(benchmark::State& state) {
-    TBenchForm f;
+    TEditForm f;
     TVynCustomEdit* e = BenchEdit(f);
     const String text(size_t(state.range(0)), 'p');
     for (auto _ : state) {

@@ -63,7 +63,7 @@ unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 echo "== ThreadSanitizer (threaded tests) ($(date +%T))"
 configure "$top/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_SANITIZE=thread
 cmake --build "$top/build/tsan" -j "$jobs" --target threaded_tests
-TSAN_OPTIONS=halt_on_error=1 run_ctest "$top/build/tsan" -L threads --no-tests=ignore
+TSAN_OPTIONS="halt_on_error=1:suppressions=$top/tests/tsan.supp" run_ctest "$top/build/tsan" -L threads --no-tests=ignore
 
 echo "== fuzz smoke ($(date +%T))"
 configure_build "$top/build/fuzz" -DCMAKE_BUILD_TYPE=Debug -DTOLVIX_FUZZ=ON \

@@ -449,7 +449,9 @@ Integer TCanvas::DrawText(TRect& Rect, Cardinal Flags, const String& Text) {
     if (single) pango_layout_set_single_paragraph_mode(l.L, TRUE);
     if ((Flags & DT_WORDBREAK) && !single) {
         pango_layout_set_width(l.L, std::max(1, rw) * PANGO_SCALE);
-        pango_layout_set_wrap(l.L, PANGO_WRAP_WORD);
+        // An edit control breaks a word longer than the line where it stops fitting; plain word
+        // breaking lets it run on past the right edge.
+        pango_layout_set_wrap(l.L, (Flags & DT_EDITCONTROL) ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
     }
     if (Flags & DT_END_ELLIPSIS) {
         pango_layout_set_width(l.L, std::max(1, rw) * PANGO_SCALE);

@@ -57,6 +57,16 @@ bool QueryPerformanceFrequency(Int64& Frequency) {
     return true;
 }
 
+void SleepUntilPerformanceCount(Int64 Deadline) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(Deadline / 1000000000);
+    ts.tv_nsec = static_cast<long>(Deadline % 1000000000);
+    if (ts.tv_nsec < 0 || ts.tv_sec < 0) return;
+    // A signal cuts the sleep short; the deadline stays where it was.
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
 // ---- TEvent -------------------------------------------------------------------------------------------
 
 TEvent::TEvent(bool ManualReset, bool InitialState) : FManualReset(ManualReset), FSignaled(InitialState) {}

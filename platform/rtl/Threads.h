@@ -39,6 +39,9 @@ UInt64 GetTickCount64();
 // Nanosecond ticks on the monotonic clock; the frequency is therefore 1e9.
 bool QueryPerformanceCounter(Int64& Count);
 bool QueryPerformanceFrequency(Int64& Frequency);
+// Sleeps until the performance counter reads at least Deadline (an absolute time, so a frame loop
+// keeps its pace however long each wake-up took); returns at once when that time has passed.
+void SleepUntilPerformanceCount(Int64 Deadline);
 
 // ---- TEvent, TCriticalSection ---------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "platform/sys/CpuInfo.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/sys/SysRoot.h"
 
 #include <climits>
@@ -12,17 +13,8 @@
 
 namespace {
 
-String TrimStr(const String& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
-
 bool ParseLong(const String& s, long& v, int base = 10) {
-    String t = TrimStr(s);
+    String t = Trim(s);
     if (t.empty()) return false;
     char* end = nullptr;
     errno = 0;
@@ -33,7 +25,7 @@ bool ParseLong(const String& s, long& v, int base = 10) {
 }
 
 bool ParseDouble(const String& s, double& v) {
-    String t = TrimStr(s);
+    String t = Trim(s);
     if (t.empty()) return false;
     char* end = nullptr;
     double r = std::strtod(t.c_str(), &end);
@@ -63,13 +55,13 @@ std::vector<TCpuBlock> ReadBlocks() {
     };
     while (std::getline(in, line)) {
         size_t colon = line.find(':');
-        if (TrimStr(line).empty()) {
+        if (Trim(line).empty()) {
             flush();
             continue;
         }
         if (colon == String::npos) continue;
-        String key = TrimStr(line.substr(0, colon));
-        String value = TrimStr(line.substr(colon + 1));
+        String key = Trim(line.substr(0, colon));
+        String value = Trim(line.substr(colon + 1));
         // A new "processor" line without a blank line before it starts a new block.
         if (key == "processor" && cur.count("processor")) flush();
         cur[key] = value;
@@ -146,7 +138,7 @@ std::vector<TSmbiosProcessor> ReadSmbiosProcessors() {
         auto str = [&](size_t off) -> String {
             if (off >= len) return {};
             unsigned i = static_cast<unsigned char>(t[pos + off]);
-            return i >= 1 && i <= strings.size() ? TrimStr(strings[i - 1]) : String();
+            return i >= 1 && i <= strings.size() ? Trim(strings[i - 1]) : String();
         };
         if (type == 4 && len > 0x18 && (static_cast<unsigned char>(t[pos + 0x18]) & 0x40))
             out.push_back({str(0x07), str(0x10)});

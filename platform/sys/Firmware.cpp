@@ -1,5 +1,6 @@
 #include "platform/sys/Firmware.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/sys/SysRoot.h"
 
 #include <algorithm>
@@ -15,15 +16,6 @@
 namespace {
 
 const char* const SecureBootVar = "SecureBoot-8be4df61-93ca-11d2-aa0d-00e098032b8c";
-
-String Trim(const String& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
 
 // mountinfo escapes blanks and backslashes in paths as \ooo.
 String Unescape(const String& s) {

@@ -4,12 +4,7 @@
 
 #include "platform/rtl/Types.h"
 
-#include <string>
-
-// UTF-8 to UTF-16; a malformed byte becomes U+FFFD.
-std::u16string Utf8ToUtf16(const String& Text);
-
-// The bytes of Text as UTF-16 LE behind the mark FF FE.
+// The bytes of Text as UTF-16 LE behind the mark FF FE; a malformed UTF-8 byte becomes U+FFFD.
 String Utf16LEWithBom(const String& Utf8Text);
 
 // Creates or truncates Path and writes Bytes. False (errno kept) when it fails.

@@ -72,6 +72,11 @@ struct TDeviceContext {
 // whenever the queue runs dry.
 class TWindowPump : public TMessagePump {
 public:
+    // Threads still running at exit (an animation ending) wake the main thread: once this pump is
+    // gone they must reach the default one, not a destroyed object.
+    ~TWindowPump() override {
+        if (MessagePump() == this) SetMessagePump(nullptr);
+    }
     void Wait(Cardinal TimeoutMs) override;
     void Wake() override;
     bool PumpBackendEvents() override;

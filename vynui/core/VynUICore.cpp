@@ -582,9 +582,14 @@ TBitmap32* TVynUIBaseFrameControl::GetBuffer() {
 void TVynUIBaseFrameControl::ShowByEffect(TVynEffect Aeffect, TBitmap32* AprvBmp) {
     if (Visible()) return;
     const bool direct = FDDForm && FDDForm->IsDirectUI();
+    if (!direct && !AprvBmp) {
+        // Without the picture behind it there is nothing to change from: the frame just shows.
+        SetVisible(true);
+        return;
+    }
     if (direct)
         SetVisible(true);
-    else if (AprvBmp)
+    else
         SetBounds(Left(), Top(), AprvBmp->Width(), AprvBmp->Height());
     SetEffect(Aeffect);
     if (Aeffect != VfeNone) {

@@ -590,20 +590,50 @@ void TVynUIParentControl::CancelHasChanged() {
     FHasChanged = false;
 }
 
-// The effect engine drives the animation; the base only shows the result.
+// The base's share of showing with an effect: the picture behind the control, which the effect
+// starts from, goes into BackBmp (the form component's picture under the control while the form
+// composes directly, else the parent's). Running the effect over it is the descendant's (the panel
+// runs a transfer effect); without an effect the control just repaints.
 void TVynUIParentControl::ShowEffect() {
-    UpdateControlCanvas();
+    if (FEffect == VfeNone || Designing() || !FDDForm || Width() <= 0 || Height() <= 0) {
+        UpdateControlCanvas();
+        return;
+    }
+    if (IsDirectDraw()) {
+        GetBackBmp(FDDForm->GetBuffer(), GetWorkRect(), true);
+        return;
+    }
+    FBuffer->SetSize(Width(), Height());
+    FBuffer->Clear(0);
+    CopyParentBack();
+    if (!FBackBmp) {
+        FBackBmp = std::make_unique<TBitmap32>();
+        FBackBmp->SetDrawMode(dmOpaque);
+        FBackBmp->SetCombineMode(cmMerge);
+    }
+    FBackBmp->Assign(*FBuffer);
+    FBackBmp->SetDrawMode(dmOpaque);
+    FBackBmp->SetCombineMode(cmMerge);
+    // The buffer holds only the background now: the next paint rebuilds it.
+    FForcePaint = true;
 }
+
+// Ends whatever the effect was doing and shows the control's own picture again.
 void TVynUIParentControl::StopEffect() {
     FEffectRect = TRect{-1, -1, -1, -1};
+    UpdateControlCanvas();
 }
 
 bool TVynUIParentControl::DoWithMouseWhell(TMessage&) {
     return false;
 }
 
+// Back to the normal picture: an effect in progress ends first.
 void TVynUIParentControl::Restore() {
-    UpdateControlCanvas();
+    if (!FEffectRect.IsEmpty())
+        StopEffect();
+    else
+        UpdateControlCanvas();
 }
 
 void TVynUIParentControl::BeginUpdate() {
@@ -618,8 +648,10 @@ void TVynUIParentControl::DrawDirectControl(TBitmap32* DstBmp, const TRect& Arec
     DrawDirect(DstBmp, Arect, cliprect);
 }
 
-void TVynUIParentControl::DrawEffectDirectControl(TBitmap32*, const TRect&, const TRect&) {
-    throw EAbstractError("Abstract Error");
+// A control without an effect of its own is drawn as it is; a descendant that runs one lets it paint
+// its current frame here.
+void TVynUIParentControl::DrawEffectDirectControl(TBitmap32* DstBmp, const TRect& Arect, const TRect& cliprect) {
+    DrawDirectControl(DstBmp, Arect, cliprect);
 }
 
 void TVynUIParentControl::DrawControlRect(TBitmap32*, const TRect&, Byte) {}

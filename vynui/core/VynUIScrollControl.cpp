@@ -570,12 +570,13 @@ void TVynVirtualScroll::DrawColors(TBitmap32* Dst, const TPoint& At, Byte Alpha)
         if (glyph == clNone) return;
         DrawTriangle(Dst, Dir, r, r.Height() / 2, glyph, true, Alpha, 1);
         if (Fl == 0) return;
+        // Through the pixel centres, like the grip lines: one crisp row (or column).
         const Integer w4 = r.Width() / 4, h4 = r.Height() / 4;
         if (v)
-            DrawHorzLine(Dst, r.Left + w4, Fl == 1 ? r.Top + h4 : r.Bottom - h4, 1, Alpha, glyph,
+            DrawHorzLine(Dst, r.Left + w4, Fl == 1 ? r.Top + h4 : r.Bottom - h4, 0.5, Alpha, glyph,
                          r.Right - w4);
         else
-            DrawVertLine(Dst, Fl == 1 ? r.Left + w4 : r.Right - w4, r.Top + h4, 1, Alpha, glyph,
+            DrawVertLine(Dst, Fl == 1 ? r.Left + w4 : r.Right - w4, r.Top + h4, 0.5, Alpha, glyph,
                          r.Bottom - h4);
     };
     const Integer toStart = v ? 1 : 0, toEnd = v ? 3 : 2;

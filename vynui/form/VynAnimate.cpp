@@ -499,6 +499,12 @@ void TVynUITickCount::Wait(double ATotalMillisecond, double ATotalSpace, double 
     }
 }
 
+void TVynUITickCount::SleepUntil(double AMillisecond) {
+    if (FFrequency <= 0) return;
+    const double Ticks = AMillisecond / 1000.0 * static_cast<double>(FFrequency);
+    SleepUntilPerformanceCount(FStartTick + static_cast<Int64>(std::ceil(Ticks)));
+}
+
 // ---- TVynUIAnimateThread --------------------------------------------------------------------------
 
 TVynUIAnimateThread::TVynUIAnimateThread(bool ARealTime, bool ACreateSuspended)
@@ -657,7 +663,9 @@ void TVynUIAnimateThread::Execute() {
         if (!FRealTime && !Terminated()) ::Sleep(static_cast<Cardinal>(FInterval));
         const double Now = FTick->GetMillisecond();
         if (FRealTime && Now - FTime < 10) {
-            ::Sleep(0);
+            // Frames at least 10 ms apart, as evenly as a spin would give them but without one: an
+            // exact sleep to the moment the next frame is due, measured from the last one.
+            FTick->SleepUntil(FTime + 10);
             continue;
         }
         FDeltaTime = Now - FTime;

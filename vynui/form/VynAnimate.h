@@ -161,6 +161,8 @@ public:
     // Waits until the elapsed time reaches ATotalMillisecond / (ATotalSpace / AStepValue); at once
     // when ATotalSpace is 0. ASleep sleeps 1 ms between readings instead of spinning.
     void Wait(double ATotalMillisecond, double ATotalSpace, double AStepValue, bool ASleep);
+    // Sleeps until AMillisecond after BeginGetMillisecond (at once when that has passed).
+    void SleepUntil(double AMillisecond);
 
     Int64 FFrequency = 0;
     Int64 FStartTick = 0;

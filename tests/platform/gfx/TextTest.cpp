@@ -198,6 +198,43 @@ TEST(DrawText, WordBreakAndCalcRect) {
     EXPECT_EQ(one, Bounds(5, 5, b.TextWidth("Hello"), b.TextHeight("Hello")));
 }
 
+TEST(DrawText, EditControlBreaksAWordLongerThanTheLine) {
+    const String word = "Pneumonoultramicroscopicsilicovolc"; // 34 letters
+    const Integer line = TextCanvas(1, 1).TextHeight(word);
+    // Plain word breaking leaves the word whole, wider than the box, as GDI does.
+    TextCanvas plain(300, 300);
+    TRect calc(0, 0, 40, 0);
+    plain.Canvas().DrawText(calc, DT_WORDBREAK | DT_CALCRECT, word);
+    EXPECT_GT(calc.Width(), 100);
+    EXPECT_EQ(calc.Height(), line);
+    // An edit control breaks it where the next letter no longer fits: measured and drawn alike.
+    TextCanvas b(300, 300);
+    calc = TRect(0, 0, 40, 0);
+    const Integer h = b.Canvas().DrawText(calc, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT, word);
+    EXPECT_EQ(h, calc.Height());
+    EXPECT_LE(calc.Width(), 40);
+    EXPECT_GT(calc.Width(), 25) << "each line filled up to the edge";
+    EXPECT_GE(h, 4 * line);
+    EXPECT_EQ(h % line, 0);
+    b.Canvas().DrawText(TRect(0, 0, 40, 300), DT_WORDBREAK | DT_EDITCONTROL | DT_NOCLIP, word);
+    const TRect ink = b.Inked();
+    EXPECT_LE(ink.Right, 41);
+    EXPECT_GT(ink.Bottom, h - line);
+    EXPECT_LE(ink.Bottom, h + 2);
+    // Where every word fits a line the flag changes nothing: breaks stay between words.
+    const struct {
+        const char* Text;
+        Integer Width;
+    } fits[] = {{"one two three four five six", 70}, {"Secure Boot is enabled", 60}, {"Short", 40}};
+    for (const auto& c : fits) {
+        TextCanvas edit(120, 200), ref(120, 200);
+        const TRect r(0, 0, c.Width, 200);
+        edit.Canvas().DrawText(r, DT_WORDBREAK | DT_EDITCONTROL, c.Text);
+        ref.Canvas().DrawText(r, DT_WORDBREAK, c.Text);
+        EXPECT_EQ(std::memcmp(edit.Bits(), ref.Bits(), 120 * 200 * 4), 0) << c.Text;
+    }
+}
+
 TEST(DrawText, ClipsToTheRectangleAndTheCanvasClip) {
     TextCanvas b(200, 30);
     b.Canvas().DrawText(TRect(0, 0, 20, 30), DT_SINGLELINE, "Clipped text");

@@ -193,6 +193,16 @@ TEST_F(LabelTest, AWrappingCaptionThatFitsItsHeightIsNotCut) {
     L->SetBounds(10, 10, 100, 20);
     Paint();
     EXPECT_EQ(L->Hint(), "Secure Boot is enabled on this computer");
+    // A word longer than the line breaks where it stops fitting, as in an edit box, and shows whole.
+    const String word = "Pneumonoultramicroscopicsilicovolc";
+    L->SetBounds(10, 10, 100, 60);
+    L->SetCaption(word);
+    auto longP = Paint();
+    const TRect ink = InkBounds(*longP);
+    EXPECT_EQ(L->Hint(), "");
+    EXPECT_GE(L->CaptionRect().Height(), 2 * Measure(word).cy);
+    EXPECT_GT(ink.Height(), Measure(word).cy + Measure(word).cy / 2) << "on more than one line";
+    EXPECT_LE(ink.Right, 100 - 2);
 }
 
 TEST_F(LabelTest, AnAmpersandShowsAsItselfOrUnderlinesTheNextLetter) {

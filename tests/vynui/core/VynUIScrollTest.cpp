@@ -662,6 +662,49 @@ TEST_F(ScrollTest, GripLinesCrossTheMiddleOfTheSlider) {
     }
 }
 
+TEST_F(ScrollTest, FirstAndLastButtonsCarryOneCrispLine) {
+    TVynVirtualScroll* h = C->HorzScrollBar();
+    h->SetMax(999);
+    C->DoUpdateScroll();
+    ASSERT_TRUE(h->Visible());
+    for (TVynVirtualScroll* bar : {Vert(), h}) {
+        bar->Setting()->SetShowButton(true);
+        bar->Setting()->SetShowFLButton(true);
+    }
+    Pixel(0, 0);
+    // The vertical bar's first and last buttons close its end, the horizontal bar's open its start.
+    ASSERT_EQ(Vert()->BtnFLLTRect(), Rect(39, 81, 49, 91));
+    ASSERT_EQ(Vert()->BtnFLRBRect(), Rect(39, 91, 49, 101));
+    ASSERT_EQ(h->BtnFLLTRect(), Rect(1, 91, 11, 101));
+    ASSERT_EQ(h->BtnFLRBRect(), Rect(11, 91, 21, 101));
+    const TColor32 face = VynColor32(clBtnFace), glyph = VynColor32(clBlack);
+    auto at = [&](bool Vertical, Integer Along, Integer Across) {
+        return C->Buffer()->Pixel(Vertical ? Along : Across, Vertical ? Across : Along);
+    };
+    struct Case {
+        const char* Name;
+        bool Vertical;    // on a vertical bar the line is a row, running along x
+        Integer Across;   // its row (column): a quarter of the button in
+        Integer Outside;  // the row (column) beside it on the side the arrow keeps clear of
+        Integer From, To; // its first and last pixel
+    } cases[] = {
+        {"vertical first", true, 83, 82, 41, 46},
+        {"vertical last", true, 99, 100, 41, 46},
+        {"horizontal first", false, 3, 2, 93, 98},
+        {"horizontal last", false, 19, 20, 93, 98},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        for (Integer a = k.From - 1; a <= k.To + 1; ++a) {
+            const bool on = a >= k.From && a <= k.To;
+            EXPECT_EQ(at(k.Vertical, a, k.Across), on ? glyph : face) << a;
+            EXPECT_EQ(at(k.Vertical, a, k.Outside), face) << a;
+        }
+        // At its ends the arrow is narrow: the button's face on the arrow's side too.
+        EXPECT_EQ(at(k.Vertical, k.From, 2 * k.Across - k.Outside), face);
+    }
+}
+
 TEST_F(ScrollTest, DesignSizesScaleAboveOneHundredPercent) {
     // A bound control measures by its frame's factor; the frame pushes it into the control.
     Frame->SetFactor(2.0);

@@ -2,20 +2,17 @@
 // command runs these under Xvfb): the image's pixels change at the GIF's rate from one screenshot
 // to the next, and the scroll bar follows a drag by xdotool.
 //
-// With TOLVIX_SCREENSHOT_DIR set, the first screenshot is kept there as label-display.png.
+// With TOLVIX_SHOT_DIR set, the first screenshot is kept there as label-display.png.
 
 // g++ 12 sees an overflow where the GIF writer first appends to its empty buffer (inlined from the
 // standard library, so only a pragma before it is included quiets it); there is none.
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
 
-#include "platform/ui/gui/support/DisplayHarness.h"
-#include "vynui/controls/support/GifPictures.h"
-#include "vynui/core/support/VynCoreTestSupport.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
+#include "vynui/controls/support/GifPictures.h"
+#include "vynui/gui/support/DisplayFormTest.h"
 
-#include "platform/ui/Forms.h"
-#include "platform/wm/SdlBackend.h"
 #include "vynui/controls/VynImage.h"
 #include "vynui/controls/VynLabel.h"
 #include "vynui/controls/VynScrollBar.h"
@@ -26,10 +23,6 @@
 
 namespace {
 
-std::string At(TPoint P) {
-    return std::to_string(P.X) + " " + std::to_string(P.Y);
-}
-
 // A screenshot taken while the loop keeps running, so timers tick as they would.
 bool ShotWhileRunning(TShot& S) {
     auto shot = std::async(std::launch::async, [&S] { return TakeScreenshot(S); });
@@ -38,19 +31,11 @@ bool ShotWhileRunning(TShot& S) {
     return shot.get();
 }
 
-class LabelDisplayTest : public ::testing::Test {
+class LabelDisplayTest : public DisplayFormTest {
 protected:
-    static void SetUpTestSuite() { GBackend = InstallWindowSystem(); }
     void SetUp() override {
-        if (GBackend != "sdl2") GTEST_SKIP() << "no X display";
-        Form = new TForm(nullptr);
-        Form->SetBorderStyle(bsSingle);
-        Form->SetClientSize(420, 260);
-        Form->SetPosition(poScreenCenter);
-        Form->SetColor(clWhite);
-        Frame = new TTestFormComponent(Form);
-        Frame->Back.SetSize(420, 260);
-        Frame->Back.Clear(0xFFFFFFFF);
+        if (!OnDisplay()) GTEST_SKIP() << "no X display";
+        MakeForm(420, 260);
         Colors = new TVynColorManager(Form);
         Frame->SetColorManaer(Colors);
 
@@ -85,18 +70,7 @@ protected:
         Bar->Setting()->SetShowButton(true);
         Bar->Setting()->SetShowCenter(true);
         Bar->SetPageSize(20);
-        Form->Show();
-        Settle();
-    }
-    void TearDown() override {
-        delete Form;
-        Settle(100);
-    }
-    template <class C> C* Bind(C* Control, const TRect& R) {
-        Control->SetDDForm(Frame);
-        Control->SetBoundsRect(R);
-        Control->SetParent(Form);
-        return Control;
+        ShowForm();
     }
     TPoint Screen(TControl* C, TPoint P) { return C->ClientToScreen(P); }
     TPoint SliderCentre() {
@@ -109,10 +83,7 @@ protected:
         return Screen(Bar, {(s.Left + s.Right) / 2, s.Top + 3});
     }
 
-    static inline String GBackend;
     TScratchDir Dir;
-    TForm* Form = nullptr;
-    TTestFormComponent* Frame = nullptr;
     TVynColorManager* Colors = nullptr;
     TVynUITextEffect* Effect = nullptr;
     TVynLabel* Headline = nullptr;
@@ -125,10 +96,7 @@ TEST_F(LabelDisplayTest, TheAnimatedImageChangesAtTheGifsRateAndTheLabelsShowWho
     ASSERT_EQ(Logo->FrameCount(), 2);
     TShot first;
     ASSERT_TRUE(ShotWhileRunning(first));
-    if (const char* dir = std::getenv("TOLVIX_SCREENSHOT_DIR")) {
-        const std::string cmd = std::string("import -window root ") + dir + "/label-display.png 2>/dev/null";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
+    EXPECT_TRUE(KeepShot("label-display"));
     // The headline's effect image is on screen: ink inside the label, none below it.
     const TPoint h = Screen(Headline, {0, 0});
     int ink = 0;

@@ -1,62 +1,29 @@
 // A toolkit control on a real X display (the test command runs these under Xvfb): its scroll bar
-// dragged and wheeled with xdotool, the result seen on a screenshot.
+// dragged and wheeled with xdotool, the result seen on a screenshot. With TOLVIX_SHOT_DIR set, the
+// grip's screenshot is kept there as toolkit-display.png.
 
-#include "platform/ui/gui/support/DisplayHarness.h"
-#include "vynui/core/support/VynCoreTestSupport.h"
+#include "vynui/gui/support/DisplayFormTest.h"
 
-#include "platform/ui/Forms.h"
-#include "platform/wm/SdlBackend.h"
 #include "vynui/core/VynUIScrollControl.h"
 
 namespace {
 
-// The screen's colour at P, as 0xRRGGBB.
-bool ScreenPixel(TPoint P, uint32_t& Rgb) {
-    TShot s;
-    if (!TakeScreenshot(s) || P.X < 0 || P.Y < 0 || P.X >= s.W || P.Y >= s.H) return false;
-    Rgb = s.At(P.X, P.Y);
-    return true;
-}
-
-std::string At(TPoint P) {
-    return std::to_string(P.X) + " " + std::to_string(P.Y);
-}
-
-class ToolkitDisplayTest : public ::testing::Test {
+class ToolkitDisplayTest : public DisplayFormTest {
 protected:
-    static void SetUpTestSuite() { GBackend = InstallWindowSystem(); }
     void SetUp() override {
-        if (GBackend != "sdl2") GTEST_SKIP() << "no X display";
-        Form = new TForm(nullptr);
-        Form->SetBorderStyle(bsSingle);
-        Form->SetClientSize(400, 300);
-        Form->SetPosition(poScreenCenter);
-        Form->SetColor(clWhite);
-        Frame = new TTestFormComponent(Form);
-        Frame->Back.SetSize(400, 300);
-        Frame->Back.Clear(0xFFFFFFFF);
-        List = new TVynUIScrollParentControl(Form);
-        List->SetDDForm(Frame);
-        List->SetBounds(50, 40, 120, 202);
+        if (!OnDisplay()) GTEST_SKIP() << "no X display";
+        MakeForm(400, 300);
+        List = Bind(new TVynUIScrollParentControl(Form), Bounds(50, 40, 120, 202));
         List->SetColor(clWhite);
-        List->SetParent(Form);
         List->VertScrollBar()->SetMax(999);
         List->DoUpdateScroll();
-        Form->Show();
-        Settle();
-    }
-    void TearDown() override {
-        delete Form;
-        Settle(100);
+        ShowForm();
     }
     TPoint SliderCentre() {
         TRect s = List->VertScrollBar()->SliderRect();
         return List->ClientToScreen({(s.Left + s.Right) / 2, (s.Top + s.Bottom) / 2});
     }
 
-    static inline String GBackend;
-    TForm* Form = nullptr;
-    TTestFormComponent* Frame = nullptr;
     TVynUIScrollParentControl* List = nullptr;
 };
 
@@ -86,10 +53,7 @@ TEST_F(ToolkitDisplayTest, TheSlidersGripIsThreeCrispLinesOnScreen) {
     TVynVirtualScroll* bar = List->VertScrollBar();
     bar->Setting()->SetShowCenter(true);
     Settle();
-    if (const char* dir = std::getenv("TOLVIX_SCREENSHOT_DIR")) {
-        const std::string cmd = std::string("import -window root ") + dir + "/toolkit-display.png 2>/dev/null";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
+    EXPECT_TRUE(KeepShot("toolkit-display"));
     TShot s;
     ASSERT_TRUE(TakeScreenshot(s));
     // Down the slider's middle column: the grip colour on the middle row and 4 rows either side,

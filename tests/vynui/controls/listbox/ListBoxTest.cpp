@@ -502,6 +502,10 @@ TEST_F(ListBoxTest, MakeItemVisibleSelectsItAloneAndScrollsJumpingOrAnimated) {
     while (L->VertScrollBar()->Position() != 64 && std::chrono::steady_clock::now() < deadline)
         CheckSynchronize(5);
     EXPECT_EQ(L->VertScrollBar()->Position(), 2 * 32);
+    // With nothing left to animate the thread ends; none outlives the test into the exit.
+    while (VynUIAnimateThreadCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        CheckSynchronize(5);
+    EXPECT_EQ(VynUIAnimateThreadCount(), 0);
     L->MakeItemVisible(nullptr, false);
     At(5)->SetVisible(false);
     L->MakeItemVisible(At(5), false);

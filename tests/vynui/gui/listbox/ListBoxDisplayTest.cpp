@@ -3,57 +3,27 @@
 // and hovering a cut caption shows the whole caption as a hint. The screen is checked as well as
 // the list's state. With TOLVIX_SHOT_DIR set, each step leaves a screenshot there.
 
-#include "platform/ui/gui/support/DisplayHarness.h"
-#include "vynui/core/support/VynCoreTestSupport.h"
+#include "vynui/gui/support/DisplayFormTest.h"
 
-#include "platform/ui/Forms.h"
-#include "platform/wm/SdlBackend.h"
 #include "vynui/controls/VynListBox.h"
 #include "vynui/skin/VynColorManager.h"
 
-#include <cstdlib>
-
 namespace {
 
-bool ScreenPixel(TPoint P, uint32_t& Rgb) {
-    TShot s;
-    if (!TakeScreenshot(s) || P.X < 0 || P.Y < 0 || P.X >= s.W || P.Y >= s.H) return false;
-    Rgb = s.At(P.X, P.Y);
-    return true;
-}
-
-void KeepShot(const std::string& Name) {
-    const char* dir = std::getenv("TOLVIX_SHOT_DIR");
-    if (!dir || !*dir) return;
-    std::string cmd = "import -window root " + std::string(dir) + "/" + Name + ".png 2>/dev/null";
-    (void)std::system(cmd.c_str());
-}
-
-std::string At(TPoint P) {
-    return std::to_string(P.X) + " " + std::to_string(P.Y);
-}
-
-class ListBoxDisplayTest : public ::testing::Test {
+class ListBoxDisplayTest : public DisplayFormTest {
 protected:
     // A window manager gives the window the keyboard, so a held Shift reaches it as on a desktop.
     static void SetUpTestSuite() {
         if (const char* d = std::getenv("DISPLAY"); d && *d)
             GWindowManager = std::make_unique<TDisplayProgram>(std::vector<std::string>{"openbox"});
-        GBackend = InstallWindowSystem();
+        DisplayFormTest::SetUpTestSuite();
     }
     static void TearDownTestSuite() { GWindowManager.reset(); }
     void SetUp() override {
-        if (GBackend != "sdl2") GTEST_SKIP() << "no X display";
-        Form = new TForm(nullptr);
-        Form->SetBorderStyle(bsSingle);
-        Form->SetClientSize(420, 320);
-        Form->SetPosition(poScreenCenter);
-        Form->SetColor(clWhite);
+        if (!OnDisplay()) GTEST_SKIP() << "no X display";
+        MakeForm(420, 320);
         Colors = new TVynColorManager(Form);
-        Frame = new TTestFormComponent(Form);
         Frame->SetColorManaer(Colors);
-        Frame->Back.SetSize(420, 320);
-        Frame->Back.Clear(0xFFFFFFFF);
         List = new TVynListBox(Form);
         List->SetDDForm(Frame);
         List->SetBounds(20, 20, 300, 262);
@@ -62,17 +32,14 @@ protected:
         List->SetShowItemHint(true);
         List->BeginUpdate();
         for (int i = 0; i < 500; ++i)
-            List->AddItem()->SetCaption(i % 7 == 3 ? "Row " + std::to_string(i) +
-                                                         " has a caption far too long to fit in the width of its row, so it ends in dots"
-                                                   : "Row " + std::to_string(i));
+            List->AddItem()->SetCaption(
+                i % 7 == 3
+                    ? "Row " + std::to_string(i) +
+                          " has a caption far too long to fit in the width of its row, so it ends in dots"
+                    : "Row " + std::to_string(i));
         List->EndUpdate();
         List->SetParent(Form);
-        Form->Show();
-        Settle();
-    }
-    void TearDown() override {
-        delete Form;
-        Settle(100);
+        ShowForm();
     }
     // A point of the row near its right end, where no caption text lies.
     TPoint RowPoint(TVynLBoxItem* It) {
@@ -81,11 +48,8 @@ protected:
     }
     TVynLBoxItem* RowAtScreen(TPoint P) { return List->ItemAtPos(List->ScreenToClient(P)); }
 
-    static inline String GBackend;
     static inline std::unique_ptr<TDisplayProgram> GWindowManager;
-    TForm* Form = nullptr;
     TVynColorManager* Colors = nullptr;
-    TTestFormComponent* Frame = nullptr;
     TVynListBox* List = nullptr;
 };
 
@@ -141,7 +105,8 @@ TEST_F(ListBoxDisplayTest, TheWheelScrollsAClickSelectsAndShiftClickSelectsARang
 TEST_F(ListBoxDisplayTest, HoveringACutCaptionShowsItWholeInAHint) {
     TVynLBoxItem* cut = List->GetItems(3);
     TVynLBoxItem* fits = List->GetItems(2);
-    Xdotool("mousemove " + At(List->ClientToScreen({60, (fits->ItemRect().Top + fits->ItemRect().Bottom) / 2})));
+    Xdotool("mousemove " +
+            At(List->ClientToScreen({60, (fits->ItemRect().Top + fits->ItemRect().Bottom) / 2})));
     Settle();
     EXPECT_EQ(ApplicationHintWindow(), nullptr);
     const TPoint p = List->ClientToScreen({60, (cut->ItemRect().Top + cut->ItemRect().Bottom) / 2});

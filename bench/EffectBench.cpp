@@ -1,0 +1,69 @@
+// One frame of each transfer effect half way on the main window's client size, beside copying a
+// surface of that size: a frame is the old picture copied into the display, then the effect. And
+// one frame of each form show effect half way on the main window's size (what each animation tick
+// composes from the form picture before the layered update), beside a copy of that size.
+
+#include "BenchSupport.h"
+
+#include "vynui/form/VynBMP32Effect.h"
+#include "vynui/form/VynFormEffect.h"
+
+#include <string>
+
+namespace {
+
+constexpr int W = 838, H = 489;
+
+// Pictures with some structure, so nothing is uniform by chance.
+std::unique_ptr<TBitmap32> Picture(TColor32 Base, int PW = W, int PH = H) {
+    auto b = std::make_unique<TBitmap32>(PW, PH);
+    b->SetDrawMode(dmBlend);
+    b->SetCombineMode(cmMerge);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            b->SetPixel(x, y, Base ^ (TColor32((x * 7) ^ (y * 13)) & 0x00FFFFFFu));
+    return b;
+}
+
+void BM_TransferEffectFrame(benchmark::State& state) {
+    const TVynEffectEntry* e = VynEffectEntry(TVynEffect(state.range(0)));
+    state.SetLabel(e->Name);
+    auto old = Picture(0xFF204080u), img = Picture(0xFFC0A060u);
+    old->SetDrawMode(dmOpaque);
+    TBitmap32 display(W, H);
+    for (auto _ : state) {
+        old->DrawTo(display);
+        e->Proc(&display, img.get(), display.BoundsRect(), 4, 50);
+        benchmark::DoNotOptimize(display.Bits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TransferEffectFrame)->DenseRange(1, int(VynEffectCount))->Unit(benchmark::kMicrosecond);
+
+void BM_CopySurface(benchmark::State& state) {
+    CopySurfaceLoop(state, W, H);
+}
+BENCHMARK(BM_CopySurface)->Unit(benchmark::kMicrosecond);
+
+constexpr int FW = 854, FH = 528;
+
+void BM_FormEffectFrame(benchmark::State& state) {
+    const auto style = TVynFormShowStyle(state.range(0));
+    const TVynFormEffectPlan plan = VynFormEffectPlan(style, false, FW, FH, 200);
+    const Integer v = (plan.Main.StartValue + plan.Main.StopValue) / 2;
+    auto pic = Picture(0xFF204080u, FW, FH);
+    TBitmap32 cache;
+    for (auto _ : state) {
+        const TVynFormEffectFrame f = VynFormEffectFrame(style, *pic, cache, v, 50, 255, 150);
+        benchmark::DoNotOptimize(f.Picture);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FormEffectFrame)->DenseRange(int(VfsFade), int(VfsPushBottom))->Unit(benchmark::kMicrosecond);
+
+void BM_CopyFormSurface(benchmark::State& state) {
+    CopySurfaceLoop(state, FW, FH);
+}
+BENCHMARK(BM_CopyFormSurface)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,594 @@
+#include "vynui/form/VynFormEffect.h"
+
+#include "platform/gfx/GR32Resamplers.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/WinUser.h"
+#include "vynui/core/VynUIScrollControl.h"
+#include "vynui/core/VynUIUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+Integer Round(double X) {
+    return Integer(std::nearbyint(X));
+}
+
+TVynFormAnim Anim(Integer From, Integer To, TVynUIInterpolationType I, TVynUIAnimationType M,
+                  double Seconds) {
+    return {From, To, I, M, std::max(Seconds, 0.0)};
+}
+
+// An easing curve read at a position, through an animation placed there.
+class TEasing : public TVynUIAnimation {
+public:
+    TEasing(TVynUIInterpolationType I, TVynUIAnimationType M, double D) {
+        FInterpolation = I;
+        FAnimationType = M;
+        FDuration = Single(D);
+    }
+    double At(double T) {
+        FTime = Single(T);
+        return Percent();
+    }
+};
+
+// The form picture is opaque: into a cleared frame it is copied, not blended, whatever its mode.
+void DrawOpaque(TBitmap32& Dst, const TRect& DstRect, TBitmap32& Pic, TResamplerKind Kind) {
+    const TDrawMode mode = Pic.DrawMode();
+    Pic.SetDrawMode(dmOpaque);
+    StretchTransfer(Dst, DstRect, Pic, Pic.BoundsRect(), Kind);
+    Pic.SetDrawMode(mode);
+}
+
+// The picture's four channels spread over the 16-bit lanes of a 64-bit word, so that a block's
+// pixels are summed with one addition each (up to 257 pixels before a lane would overflow).
+inline UInt64 Spread(TColor32 c) {
+    return UInt64(c & 0xFF) | (UInt64(c & 0xFF00) << 8) | (UInt64(c & 0xFF0000) << 16) |
+           (UInt64(c & 0xFF000000) << 24);
+}
+
+// The opaque picture shrunk into DstRect (no larger than the picture either way, at least a
+// sixteenth of it) as the draft resampler does it: every target pixel the mean of the block of
+// source pixels it covers. Each source pixel is read once.
+bool DraftShrink(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src) {
+    const Integer W = Src.Width(), H = Src.Height(), w = DstRect.Width(), h = DstRect.Height();
+    TRect clip;
+    if (w <= 0 || h <= 0 || w > W || h > H || !IntersectRect(clip, DstRect, Dst.BoundsRect())) return true;
+    // Blocks of more than 16 x 16 pixels could overflow a lane: the library's resampler takes those.
+    if ((W + w - 1) / w + 1 > 16 || (H + h - 1) / h + 1 > 16) return false;
+    // Where each target column's block starts and how wide it is.
+    std::vector<Integer> x0(static_cast<size_t>(w)), cols(static_cast<size_t>(w));
+    for (Integer j = 0; j < w; ++j) {
+        x0[size_t(j)] = Integer(Int64(j) * W / w);
+        cols[size_t(j)] =
+            std::min(std::max(Integer(Int64(j + 1) * W / w), x0[size_t(j)] + 1), W) - x0[size_t(j)];
+    }
+    std::vector<UInt64> acc(static_cast<size_t>(w));
+    // The mean by a reciprocal: a division per channel would cost more than all the rest.
+    UInt64 inv[290];
+    for (size_t n = 1; n < 290; ++n)
+        inv[n] = (UInt64(1) << 32) / n;
+    for (Integer i = clip.Top - DstRect.Top; i < clip.Bottom - DstRect.Top; ++i) {
+        const Integer y0 = Integer(Int64(i) * H / h),
+                      y1 = std::min(std::max(Integer(Int64(i + 1) * H / h), y0 + 1), H);
+        std::fill(acc.begin(), acc.end(), 0);
+        for (Integer y = y0; y < y1; ++y) {
+            const TColor32* s = Src.ScanLine(y);
+            for (Integer j = 0; j < w; ++j) {
+                const TColor32* p = s + x0[size_t(j)];
+                const Integer n = cols[size_t(j)];
+                UInt64 sum = Spread(p[0]);
+                if (n == 2)
+                    sum += Spread(p[1]);
+                else
+                    for (Integer x = 1; x < n; ++x)
+                        sum += Spread(p[x]);
+                acc[size_t(j)] += sum;
+            }
+        }
+        TColor32* d = Dst.ScanLine(DstRect.Top + i);
+        const Integer rows = y1 - y0;
+        for (Integer j = clip.Left - DstRect.Left; j < clip.Right - DstRect.Left; ++j) {
+            const Integer n = rows * cols[size_t(j)];
+            if (n == 1 || n == 2 || n == 4) {
+                // Blocks of one, two or four pixels (every shrink down to half): all four lanes
+                // rounded and shifted at once; what the shift carries into a lane's top is masked.
+                const int k = n == 1 ? 0 : n == 2 ? 1 : 2;
+                const UInt64 half = k ? 0x0001000100010001ull << (k - 1) : 0;
+                const UInt64 m = ((acc[size_t(j)] + half) >> k) & 0x00FF00FF00FF00FFull;
+                d[DstRect.Left + j] = TColor32((m & 0xFF) | ((m >> 8) & 0xFF00) | ((m >> 16) & 0xFF0000) |
+                                               ((m >> 24) & 0xFF000000));
+                continue;
+            }
+            const UInt64 r = inv[n], v = acc[size_t(j)], round = UInt64(1) << 31;
+            auto lane = [&](int k) {
+                return TColor32(std::min<UInt64>((((v >> (16 * k)) & 0xFFFF) * r + round) >> 32, 255));
+            };
+            d[DstRect.Left + j] = lane(0) | (lane(1) << 8) | (lane(2) << 16) | (lane(3) << 24);
+        }
+    }
+    return true;
+}
+
+// The picture scaled by V percent, centred in a cleared frame of W x H, with the draft resampler:
+// block means when shrinking, bilinear when growing.
+void ZoomInto(TBitmap32& Cache, TBitmap32& Pic, Integer W, Integer H, Integer V) {
+    Cache.SetSize(W, H);
+    Cache.Clear(0);
+    const Integer sw = Round(V * double(Pic.Width()) / 100), sh = Round(V * double(Pic.Height()) / 100);
+    if (sw <= 0 || sh <= 0) return;
+    const TRect to = Bounds((W - sw) / 2, (H - sh) / 2, sw, sh);
+    if (sw > Pic.Width() || sh > Pic.Height())
+        DrawOpaque(Cache, to, Pic, rkLinear);
+    else if (!DraftShrink(Cache, to, Pic))
+        DrawOpaque(Cache, to, Pic, rkDraft);
+}
+
+// The bloat warp of the picture with the given power into a cleared frame of its size: the same
+// mapping as the library's bloat transformation, its sines tabled per column and per row, each
+// pixel taking the picture's pixel nearest to where its centre maps.
+void BloatInto(TBitmap32& Cache, const TBitmap32& Pic, float Power) {
+    const Integer W = Pic.Width(), H = Pic.Height();
+    Cache.SetSize(W, H);
+    Cache.Clear(0);
+    std::vector<float> su(static_cast<size_t>(W)), sv(static_cast<size_t>(H));
+    for (Integer x = 0; x < W; ++x)
+        su[size_t(x)] = float(std::sin(M_PI * (x + 0.5) / W));
+    for (Integer y = 0; y < H; ++y)
+        sv[size_t(y)] = float(std::sin(M_PI * (y + 0.5) / H));
+    const float cx = W / 2.0f, cy = H / 2.0f;
+    const TColor32* bits = Pic.Bits();
+    for (Integer y = 0; y < H; ++y) {
+        TColor32* d = Cache.ScanLine(y);
+        const float dy = y + 0.5f - cy, k = Power * sv[size_t(y)];
+        for (Integer x = 0; x < W; ++x) {
+            const float f = 1 - k * su[size_t(x)];
+            const float fx = cx + (x + 0.5f - cx) * f, fy = cy + dy * f;
+            // Truncation is the floor here: negative positions are outside anyway.
+            if (fx < 0 || fy < 0) continue;
+            const Integer sx = Integer(fx), sy = Integer(fy);
+            if (sx < W && sy < H) d[x] = bits[size_t(sy) * size_t(W) + size_t(sx)];
+        }
+    }
+}
+
+// Every alpha of the row (or column) scaled by M / 256.
+void ScaleAlphaRow(TColor32* P, Integer N, Integer Step, Cardinal M) {
+    for (Integer i = 0; i < N; ++i, P += Step)
+        *P = (*P & 0x00FFFFFFu) | ((((*P >> 24) * M) >> 8) << 24);
+}
+
+// Where the frame goes so that its centre stays on the picture's (the window's) centre.
+TPoint Centred(const TBitmap32& Frame, const TBitmap32& Pic) {
+    return {-((Frame.Width() - Pic.Width()) / 2), -((Frame.Height() - Pic.Height()) / 2)};
+}
+
+Byte Opacity(Integer Percent, Byte AlphaBlend) {
+    return Byte(std::clamp(Round(Percent * double(AlphaBlend) / 100), 0, 255));
+}
+
+} // namespace
+
+// ---- the style table ------------------------------------------------------------------------------
+
+TVynFormEffectPlan VynFormEffectPlan(TVynFormShowStyle Style, bool Exit, Integer W, Integer H,
+                                     Integer TimeMs) {
+    const double T = std::max(TimeMs, 0) / 1000.0;
+    TVynFormEffectPlan p;
+    auto alpha = [&p](TVynFormAnim A) {
+        p.HasAlpha = true;
+        p.Alpha = A;
+    };
+    switch (Style) {
+    case VfsNone:
+        break;
+    case VfsFade:
+        p.Main = Exit ? Anim(100, 0, VIntSinusoidal, VAniIn, T) : Anim(0, 100, VIntSinusoidal, VAniOut, T);
+        break;
+    case VfsZoom:
+        p.Main = Exit ? Anim(100, 0, VIntQuintic, VAniOut, T) : Anim(50, 100, VIntQuintic, VAniOut, T);
+        alpha(Exit ? Anim(100, 0, VIntSinusoidal, VAniOut, T - 0.2)
+                   : Anim(0, 100, VIntSinusoidal, VAniOut, T - 0.1));
+        break;
+    case VfsZoomInOut:
+        p.Main = Exit ? Anim(100, 150, VIntBack, VAniIn, T) : Anim(40, 100, VIntBack, VAniOut, T);
+        alpha(Exit ? Anim(100, 0, VIntSinusoidal, VAniOut, T) : Anim(0, 100, VIntSinusoidal, VAniOut, T));
+        break;
+    case VfsWarpingLeft:
+        p.Main = Exit ? Anim(2 * H, 100, VIntLinear, VAniIn, T) : Anim(100, 2 * H, VIntLinear, VAniOut, T);
+        break;
+    case VfsBloat:
+        p.Main = Exit ? Anim(0, -70, VIntQuartic, VAniOut, T) : Anim(-70, 0, VIntQuartic, VAniOut, T);
+        alpha(Exit ? Anim(100, 0, VIntSinusoidal, VAniOut, T) : Anim(0, 100, VIntSinusoidal, VAniOut, T));
+        break;
+    case VfsJump:
+        p.Main = Exit ? Anim(100, 120, VIntBounce, VAniIn, T) : Anim(80, 100, VIntBounce, VAniOut, T);
+        alpha(Exit ? Anim(100, 0, VIntSinusoidal, VAniOut, T) : Anim(0, 100, VIntSinusoidal, VAniOut, T));
+        break;
+    case VfsBlendScroll:
+        p.Main = Exit ? Anim(H - 1, -100, VIntSinusoidal, VAniOut, T)
+                      : Anim(-100, H - 1, VIntSinusoidal, VAniIn, T);
+        break;
+    case VfsBlendScrollRight:
+        p.Main = Exit ? Anim(W - 1, -100, VIntSinusoidal, VAniOut, T)
+                      : Anim(-100, W - 1, VIntSinusoidal, VAniIn, T);
+        break;
+    case VfsSpring:
+        p.Main = Exit ? Anim(100, 80, VIntElastic, VAniOut, T) : Anim(80, 100, VIntElastic, VAniIn, T);
+        break;
+    case VfsSliderLeft:
+    case VfsSliderTop:
+    case VfsSliderRight:
+    case VfsSliderBottom:
+        p.Main = Exit ? Anim(100, 0, VIntSinusoidal, VAniOut, T) : Anim(0, 100, VIntQuartic, VAniOut, T);
+        alpha(Exit ? Anim(100, 0, VIntQuartic, VAniOut, T) : Anim(0, 100, VIntSinusoidal, VAniOut, T));
+        break;
+    case VfsPushLeft:
+    case VfsPushTop:
+    case VfsPushRight:
+    case VfsPushBottom:
+        p.Main = Exit ? Anim(100, 0, VIntQuintic, VAniOut, T) : Anim(0, 100, VIntQuintic, VAniOut, T);
+        break;
+    }
+    return p;
+}
+
+void VynSetupFormAnim(TVynUIIntegerAnimation& A, const TVynFormAnim& P) {
+    A.SetStartValue(P.StartValue);
+    A.SetStopValue(P.StopValue);
+    A.SetInterpolation(P.Interpolation);
+    A.SetAnimationType(P.Mode);
+    A.SetDuration(Single(P.Seconds));
+    A.SetLoop(false);
+    A.SetAutoReverse(false);
+    A.SetInverse(false);
+    A.SetDelayTime(0);
+    A.SetRealTime(true);
+}
+
+// ---- frames ---------------------------------------------------------------------------------------
+
+bool VynFormEffectUsesCache(TVynFormShowStyle Style) {
+    switch (Style) {
+    case VfsNone:
+    case VfsFade:
+    case VfsSliderLeft:
+    case VfsSliderTop:
+    case VfsSliderRight:
+    case VfsSliderBottom:
+        return false;
+    default:
+        return true;
+    }
+}
+
+TVynFormEffectFrame VynFormEffectFrame(TVynFormShowStyle Style, TBitmap32& FormBmp, TBitmap32& Cache,
+                                       Integer V, Integer A, Byte AlphaBlend, Integer Slide) {
+    TVynFormEffectFrame f;
+    if (Style == VfsNone || FormBmp.Empty()) return f;
+    const Integer W = FormBmp.Width(), H = FormBmp.Height();
+    f.Picture = &FormBmp;
+    f.Opacity = AlphaBlend;
+    switch (Style) {
+    case VfsNone:
+        break;
+    case VfsFade:
+        f.Opacity = Opacity(V, AlphaBlend);
+        break;
+    case VfsZoom:
+        ZoomInto(Cache, FormBmp, W, H, V);
+        f.Picture = &Cache;
+        f.Opacity = Opacity(A, AlphaBlend);
+        break;
+    case VfsZoomInOut:
+    case VfsJump:
+    case VfsSpring:
+        ZoomInto(Cache, FormBmp, Round(1.2 * W), Round(1.2 * H), V);
+        f.Picture = &Cache;
+        f.Offset = Centred(Cache, FormBmp);
+        if (Style != VfsSpring) f.Opacity = Opacity(A, AlphaBlend);
+        break;
+    case VfsWarpingLeft: {
+        Cache.SetSize(2 * W, H);
+        Cache.Clear(0);
+        TEasing move(VIntQuintic, VAniOut, H), fade(VIntSinusoidal, VAniInOut, H);
+        for (Integer i = 0; i < H; ++i) {
+            const double x = i > 99 ? V - i + 100 : V + i - 100;
+            const Integer at = std::clamp(Round(W * move.At(x)), 0, W);
+            std::copy_n(FormBmp.ScanLine(i), W, Cache.ScanLine(i) + at);
+            ScaleAlphaRow(Cache.ScanLine(i) + at, W, 1,
+                          Cardinal(std::clamp(Round(255 * fade.At(x)), 0, 255)));
+        }
+        f.Picture = &Cache;
+        f.Offset = {-W, 0};
+        break;
+    }
+    case VfsBloat: {
+        BloatInto(Cache, FormBmp, float(V) / 100.0f);
+        f.Picture = &Cache;
+        f.Opacity = Opacity(A, AlphaBlend);
+        break;
+    }
+    case VfsBlendScroll:
+    case VfsBlendScrollRight: {
+        Cache.Assign(FormBmp);
+        const bool rows = Style == VfsBlendScroll;
+        const Integer n = rows ? H : W;
+        // A soft edge of 100 lines past V; beyond it nothing shows.
+        for (Integer i = std::max(V + 1, 0); i < n; ++i) {
+            const double k = (i - V) / 100.0 * 255;
+            const Integer a = i <= V + 100 ? (rows ? 255 - Round(k) : Round(255 - k)) : 0;
+            const Cardinal m = Cardinal(std::clamp(a, 0, 255));
+            if (rows)
+                ScaleAlphaRow(Cache.ScanLine(i), W, 1, m);
+            else
+                ScaleAlphaRow(Cache.PixelPtr(i, 0), H, W, m);
+        }
+        f.Picture = &Cache;
+        break;
+    }
+    case VfsSliderLeft:
+    case VfsSliderTop:
+    case VfsSliderRight:
+    case VfsSliderBottom: {
+        const Integer shift = Round((100 - V) / 100.0 * Slide);
+        if (Style == VfsSliderLeft) f.Offset = {-shift, 0};
+        if (Style == VfsSliderTop) f.Offset = {0, -shift};
+        if (Style == VfsSliderRight) f.Offset = {shift, 0};
+        if (Style == VfsSliderBottom) f.Offset = {0, shift};
+        f.Opacity = Opacity(A, AlphaBlend);
+        break;
+    }
+    case VfsPushLeft:
+    case VfsPushTop:
+    case VfsPushRight:
+    case VfsPushBottom: {
+        Cache.SetSize(W, H);
+        Cache.Clear(0);
+        const Integer dx = Round((100 - V) * double(W) / 100), dy = Round((100 - V) * double(H) / 100);
+        TPoint at;
+        if (Style == VfsPushLeft) at = {-dx, 0};
+        if (Style == VfsPushTop) at = {0, -dy};
+        if (Style == VfsPushRight) at = {dx, 0};
+        if (Style == VfsPushBottom) at = {0, dy};
+        DrawOpaque(Cache, Bounds(at.X, at.Y, W, H), FormBmp, rkNearest);
+        f.Picture = &Cache;
+        break;
+    }
+    }
+    return f;
+}
+
+// ---- the form picture -----------------------------------------------------------------------------
+
+void VynComposeFormPicture(TBitmap32& FormBmp, const TBitmap32& NcBuffer, Integer CaptionHeight,
+                           TBitmap32& ClientBuffer, TWinControl* Form, TVynFormComponent* Comp) {
+    FormBmp.SetSize(NcBuffer.Width(), NcBuffer.Height());
+    if (FormBmp.Empty()) return;
+    FormBmp.Clear(0);
+    const Integer band = std::clamp(CaptionHeight, 0, NcBuffer.Height());
+    CopyBitmapArea(FormBmp, &NcBuffer, Rect(0, 0, NcBuffer.Width(), band));
+    if (Form && !ClientBuffer.Empty()) {
+        const TRect client = ClientBuffer.BoundsRect();
+        for (Integer i = 0; i < Form->ControlCount(); ++i) {
+            TControl* c = Form->Controls(i);
+            if (!c->Visible()) continue;
+            const TRect r = c->BoundsRect();
+            TRect clip;
+            if (!IntersectRect(clip, r, client)) continue;
+            if (auto* sc = dynamic_cast<TVynUIScrollParentControl*>(c);
+                sc && !(sc->Effect() != VfeNone && !sc->EffectRect().IsEmpty()))
+                sc->UpdateScrollRanges();
+            DrawSnapshotControl(ClientBuffer, c, r, clip, Comp);
+        }
+    }
+    if (!ClientBuffer.Empty()) {
+        const TDrawMode mode = ClientBuffer.DrawMode();
+        ClientBuffer.SetDrawMode(dmOpaque);
+        ClientBuffer.DrawTo(FormBmp, 0, band);
+        ClientBuffer.SetDrawMode(mode);
+    }
+    SetRectAlpha(&FormBmp, FormBmp.BoundsRect(), 255);
+}
+
+// ---- the layered window ---------------------------------------------------------------------------
+
+TVynLayerState VynFormGoLayered(HWND Wnd) {
+    TVynLayerState s;
+    if (!Wnd) return s;
+    s.ExStyle = GetWindowLong(Wnd, GWL_EXSTYLE);
+    const DWORD style = GetWindowLong(Wnd, GWL_STYLE);
+    s.RemovedStyle = style & (WS_THICKFRAME | WS_BORDER);
+    SetWindowLong(Wnd, GWL_EXSTYLE, s.ExStyle | WS_EX_LAYERED);
+    SetWindowLong(Wnd, GWL_STYLE, style & ~s.RemovedStyle);
+    SetWindowPos(Wnd, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
+    return s;
+}
+
+void VynFormLeaveLayered(HWND Wnd, const TVynLayerState& State, bool Activate) {
+    if (!Wnd) return;
+    // The last frame goes first, so the window does not show it once it paints itself again.
+    UpdateLayeredWindow(Wnd, nullptr, nullptr, nullptr, nullptr, 0, ULW_ALPHA);
+    SetWindowLong(Wnd, GWL_EXSTYLE, State.ExStyle);
+    // Only the frame styles the window had come back.
+    SetWindowLong(Wnd, GWL_STYLE, GetWindowLong(Wnd, GWL_STYLE) | State.RemovedStyle);
+    UINT flags = SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+    if (!Activate) flags |= SWP_NOACTIVATE;
+    SetWindowPos(Wnd, nullptr, 0, 0, 0, 0, flags);
+}
+
+bool VynFormPresentFrame(HWND Wnd, const TVynFormEffectFrame& Frame, TPoint WindowPos) {
+    if (!Wnd || !Frame.Picture || Frame.Picture->Empty()) return false;
+    const TPoint at{WindowPos.X + Frame.Offset.X, WindowPos.Y + Frame.Offset.Y};
+    const TSize size{Frame.Picture->Width(), Frame.Picture->Height()};
+    const TPoint zero{0, 0};
+    return UpdateLayeredWindow(Wnd, &at, &size, Frame.Picture, &zero, Frame.Opacity, ULW_ALPHA);
+}
+
+// ---- TVynFormEffecter -----------------------------------------------------------------------------
+
+TVynFormEffecter::TVynFormEffecter(TComponent* AOwner)
+    : TComponent(AOwner), FFormBmp(std::make_unique<TBitmap32>()) {
+    FFormBmp->SetCombineMode(cmMerge);
+    FFormBmp->SetDrawMode(dmBlend);
+}
+
+TVynFormEffecter::~TVynFormEffecter() {
+    FAnimater.reset();
+    FAnimaterAlpha.reset();
+    if (FForm) FForm->RemoveFreeNotification(this);
+}
+
+void TVynFormEffecter::SetForm(TCustomForm* Value) {
+    if (Value == FForm) return;
+    if (FForm) FForm->RemoveFreeNotification(this);
+    FForm = Value;
+    if (FForm) FForm->FreeNotification(this);
+}
+
+bool TVynFormEffecter::Busy() const {
+    return FAnimater && !FAnimater->Complete();
+}
+
+std::unique_ptr<TVynUIIntegerAnimation> TVynFormEffecter::NewAnimation() {
+    return std::make_unique<TVynUIIntegerAnimation>();
+}
+
+bool TVynFormEffecter::Entrance(TVynFormShowStyle AStyle, Integer TimeMs) {
+    return Begin(AStyle, TimeMs, false);
+}
+
+bool TVynFormEffecter::Exit(TVynFormShowStyle AStyle, Integer TimeMs, bool Closing) {
+    if (AStyle == VfsNone || Busy() || !FForm || !FForm->HandleAllocated()) return false;
+    // Closing the main form ends the application: the end is then reported once the animation
+    // thread has gone.
+    AppClosing = Closing && FForm == ApplicationMainForm();
+    FClosing = Closing;
+    return Begin(AStyle, TimeMs, true);
+}
+
+bool TVynFormEffecter::Begin(TVynFormShowStyle AStyle, Integer TimeMs, bool Exit) {
+    if (AStyle == VfsNone || Busy() || !FForm || !FForm->HandleAllocated()) return false;
+    const HWND h = FForm->Handle();
+    FStyle = AStyle;
+    FExiting = Exit;
+    if (OnCompose) {
+        OnCompose(*FFormBmp);
+    } else if (const TBitmap32* s = WindowSurface(h)) {
+        // A form without a picture of its own shows what it last painted.
+        FFormBmp->Assign(*s);
+        SetRectAlpha(FFormBmp.get(), FFormBmp->BoundsRect(), 255);
+    }
+    if (VynFormEffectUsesCache(AStyle) && !FShowHideCache) {
+        FShowHideCache = std::make_unique<TBitmap32>();
+        FShowHideCache->SetCombineMode(cmMerge);
+        FShowHideCache->SetDrawMode(dmBlend);
+    }
+    if (!FLayerWindow) {
+        // Every style that moves or sizes the layer puts the window back where it was at the end.
+        GetWindowRect(h, FOldBounds);
+        FLayer = VynFormGoLayered(h);
+        FLayerWindow = true;
+    }
+    const TVynFormEffectPlan plan =
+        VynFormEffectPlan(AStyle, Exit, FFormBmp->Width(), FFormBmp->Height(), TimeMs);
+    if (!FAnimater) FAnimater = NewAnimation();
+    VynSetupFormAnim(*FAnimater, plan.Main);
+    FAnimater->OnTick = [this](TObject* S) { Frame(S); };
+    if (Exit)
+        FAnimater->OnEnd = [this](TObject* S) { ExitEnd(S); };
+    else
+        FAnimater->OnEnd = [this](TObject* S) { EntranceEnd(S); };
+    if (plan.HasAlpha) {
+        if (!FAnimaterAlpha) FAnimaterAlpha = NewAnimation();
+        VynSetupFormAnim(*FAnimaterAlpha, plan.Alpha);
+    } else if (FAnimaterAlpha) {
+        FAnimaterAlpha->Stop(false);
+        FAnimaterAlpha.reset();
+    }
+    // The main animation first: the thread it starts reports its end should the application close.
+    FAnimater->Start();
+    if (FAnimaterAlpha) FAnimaterAlpha->Start();
+    return true;
+}
+
+void TVynFormEffecter::Frame(TObject*) {
+    if (!FForm || FFormBmp->Empty() || !FLayerWindow) return;
+    if (FForm->ComponentState() & (csDesigning | csLoading)) return;
+    const Integer v = FAnimater->Value();
+    const Integer a = FAnimaterAlpha ? FAnimaterAlpha->Value() : 100;
+    TBitmap32 none;
+    const Integer slide = OnScale ? OnScale(150) : 150;
+    const TVynFormEffectFrame f = VynFormEffectFrame(
+        FStyle, *FFormBmp, FShowHideCache ? *FShowHideCache : none, v, a, FForm->AlphaBlendValue(), slide);
+    VynFormPresentFrame(FForm->Handle(), f, FOldBounds.TopLeft());
+}
+
+void TVynFormEffecter::Restore(bool Activate) {
+    if (!FLayerWindow || !FForm || !FForm->HandleAllocated()) {
+        FLayerWindow = false;
+        return;
+    }
+    const HWND h = FForm->Handle();
+    if (OnPaintLock) OnPaintLock(true);
+    VynFormLeaveLayered(h, FLayer, Activate);
+    TRect now;
+    GetWindowRect(h, now);
+    if (now != FOldBounds)
+        SetWindowPos(h, nullptr, FOldBounds.Left, FOldBounds.Top, FOldBounds.Width(), FOldBounds.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    FLayerWindow = false;
+    if (OnPaintLock) OnPaintLock(false);
+    InvalidateRect(h, nullptr, true);
+}
+
+void TVynFormEffecter::EntranceEnd(TObject*) {
+    // The styles that grow into place take the activation with them; the others leave it alone.
+    const bool activate = FStyle == VfsZoom || FStyle == VfsBloat || FStyle == VfsJump ||
+                          FStyle == VfsBlendScroll || FStyle == VfsBlendScrollRight || FStyle == VfsSpring;
+    Restore(activate);
+    FFormBmp->Delete();
+    if (OnEntranceEnd) OnEntranceEnd(this);
+}
+
+void TVynFormEffecter::ExitEnd(TObject*) {
+    FExiting = false;
+    FFormBmp->Delete();
+    if (!FForm) return;
+    if (FClosing) {
+        FClosing = false;
+        SendMessage(FForm->Handle(), WM_CLOSE, 0, 0);
+        // The flag stays up only while the main form closes through its effect.
+        AppClosing = false;
+        // A form that is still there (hidden, or the close refused) paints normally again.
+        if (FForm) Restore(false);
+    } else {
+        FForm->Hide();
+        Restore(false);
+    }
+    if (OnExitEnd) OnExitEnd(this);
+}
+
+void TVynFormEffecter::Abandon() {
+    for (auto* a : {FAnimater.get(), FAnimaterAlpha.get()}) {
+        if (!a) continue;
+        a->OnEnd = nullptr;
+        a->OnTick = nullptr;
+        a->Stop(false);
+    }
+    FLayerWindow = false;
+    FExiting = false;
+}
+
+void TVynFormEffecter::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent && AComponent == FForm) {
+        FForm = nullptr;
+        // A form freed while its effect runs: the animations end in silence.
+        Abandon();
+    }
+}
