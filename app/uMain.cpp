@@ -11,6 +11,7 @@
 #include "vynui/controls/VynImage.h"
 #include "vynui/controls/VynLabel.h"
 #include "vynui/controls/VynListBox.h"
+#include "vynui/controls/VynPanel.h"
 #include "vynui/core/VynUIUtils.h"
 #include "vynui/skin/VynColorManager.h"
 #include "vynui/skin/VynSkinManager.h"
@@ -32,6 +33,11 @@ constexpr TVynSkinOrder SkinSupport = 1;
 constexpr TVynSkinOrder SkinNoSupport = 2;
 constexpr TVynSkinOrder SkinHaveProblem = 3;
 constexpr TVynSkinOrder SkinLogo = 4;
+
+// The bottom bar: white with a light line on top; the link's two blues.
+constexpr TColor BarBorderColor = 14408667; // 0x00DBDBDB
+constexpr TColor LinkEnterColor = 15180301; // red 13, green 162, blue 231
+constexpr TColor LinkLeaveColor = 10642970; // red 26, green 102, blue 162
 
 // The result rows: white cards with a grey edge, the reason text in orange.
 constexpr TColor CardColor = 0x00FFFFFF;
@@ -59,6 +65,16 @@ UInt64 NextSerial = 0;
 std::vector<TAssessment*>& KeptRuns() {
     static auto* Runs = new std::vector<TAssessment*>;
     return *Runs;
+}
+
+// The home page as the link shows it: its host and path, without the scheme or a final "/".
+String LinkText(const String& HomeURL) {
+    String S = HomeURL;
+    const size_t Scheme = S.find("://");
+    if (Scheme != String::npos) S.erase(0, Scheme + 3);
+    while (!S.empty() && S.back() == '/')
+        S.pop_back();
+    return S;
 }
 
 } // namespace
@@ -160,6 +176,65 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
         lstInfoItemMouseDown(Sender, AItem, Button, Shift, X, Y, Handled);
     };
 
+    // The bottom bar: the language at the left, the publisher at the right. The captions keep their
+    // designed colours: the link's changes and the red of "Powered by:" are the user's to see.
+    pnlbottom = new TVynPanel(this);
+    pnlbottom->SetName("pnlbottom");
+    pnlbottom->SetParent(this);
+    pnlbottom->SetBounds(0, 459, 838, 30);
+    pnlbottom->SetAlign(alBottom);
+    pnlbottom->SetColor(clWhite);
+    pnlbottom->SetTransparent(false);
+    pnlbottom->SetBorders({VbTop});
+    pnlbottom->OnBorderSelect = [this](TObject* Sender, TColor& AColor) { pnlbottomBorderSelect(Sender, AColor); };
+
+    lbllang = new TVynLabel(this);
+    lbllang->SetName("lbllang");
+    lbllang->SetParent(pnlbottom);
+    lbllang->SetBounds(8, 3, 65, 25);
+    lbllang->Font()->SetName("Arial Narrow");
+    lbllang->Font()->SetHeight(-13);
+    lbllang->Font()->SetStyle({});
+    lbllang->Font()->SetColor(TextColor);
+    lbllang->SetAcceptColorManager(false);
+    lbllang->SetTransparent(true);
+    lbllang->SetAlignment(taLeftJustify);
+    lbllang->SetVertAlignment(taVerticalCenter);
+    lbllang->OnAutoFit = [this](TObject* Sender, Integer& W, Integer& H) { lbllangAutoFit(Sender, W, H); };
+    lbllang->SetCaption("Language:");
+    lbllang->SetAutoFit(true);
+
+    lblby = new TVynLabel(this);
+    lblby->SetName("lblby");
+    lblby->SetParent(pnlbottom);
+    lblby->SetBounds(574, 3, 100, 25);
+    lblby->SetCaption("Powered by:");
+    lblby->Font()->SetName("Arial");
+    lblby->Font()->SetHeight(-13);
+    lblby->Font()->SetStyle({fsItalic});
+    lblby->Font()->SetColor(TextColor);
+    lblby->SetAcceptColorManager(false);
+    lblby->SetAlignment(taRightJustify);
+    lblby->SetVertAlignment(taVerticalCenter);
+    lblby->SetTransparent(true);
+    lblby->OnClick = [this](TObject* Sender) { lblbyClick(Sender); };
+
+    lblweb = new TVynLabel(this);
+    lblweb->SetName("lblweb");
+    lblweb->SetParent(pnlbottom);
+    lblweb->SetBounds(672, 3, 165, 25);
+    lblweb->SetCursor(crHandPoint);
+    lblweb->Font()->SetName("Tahoma");
+    lblweb->Font()->SetHeight(-13);
+    lblweb->Font()->SetStyle({fsUnderline});
+    lblweb->SetAcceptColorManager(false);
+    lblweb->SetAlignment(taLeftJustify);
+    lblweb->SetVertAlignment(taVerticalCenter);
+    lblweb->SetTransparent(true);
+    lblweb->OnClick = [this](TObject* Sender) { lblwebClick(Sender); };
+    lblweb->OnMouseEnter = [this](TObject* Sender) { lblwebMouseEnter(Sender); };
+    lblweb->OnMouseLeave = [this](TObject* Sender) { lblwebMouseLeave(Sender); };
+
     VynSkinManager1 = new TVynSkinManager(this);
     VynSkinManager1->SetName("VynSkinManager1");
     LoadMainSkin(*VynSkinManager1);
@@ -200,8 +275,10 @@ void TForm1::FormCreate(TObject*) {
     FixWindowSize();
     InitResultRows();
     FFirstRun = true;
+    lblweb->Font()->SetColor(LinkLeaveColor);
     const String AppPath = IncludeTrailingPathDelimiter(FSetup.AppPath.empty() ? ExeDir() : FSetup.AppPath);
     FLanguage = std::make_unique<TLanguageSettings>(AppPath);
+    lblweb->SetCaption(LinkText(FLanguage->HomeURL));
     FLanguage->ScanLanguageFiles();
     // A settings file that cannot be read counts as none; the window opens either way.
     try {
@@ -335,10 +412,47 @@ void TForm1::ApplyLanguageFonts() {
     lblinfo->SetCaption(
         GetTranslation("Translation", "lblinfo.Caption", "Check if this PC meets the Windows 11 system requirements."));
     CopyFontFace(*lstInfo->Font(), *Font());
+    for (TVynLabel* L : {lblby, lblweb}) {
+        CopyFontFace(*L->Font(), *Font());
+        L->Font()->SetSize(FontValueByDPI(Size + 2));
+    }
+    CopyFontFace(*lbllang->Font(), *Font());
+    lbllang->Font()->SetSize(FontValueByDPI(Size + 2));
+    lbllang->SetCaption(GetTranslation("Translation", "lbllang.Caption", "Language:"));
+}
+
+Integer TForm1::ValueByDPI(Integer Value) const {
+    return lstInfo->GetValueByDPI(Value);
 }
 
 Integer TForm1::FontValueByDPI(Integer Value) const {
     return lstInfo->GetFontValueByDPI(Value);
+}
+
+// ---- the bottom bar ---------------------------------------------------------------------------------
+
+void TForm1::lblwebClick(TObject*) {
+    Open(FLanguage->HomeURL);
+}
+
+void TForm1::lblwebMouseEnter(TObject*) {
+    lblweb->Font()->SetColor(LinkEnterColor);
+}
+
+void TForm1::lblwebMouseLeave(TObject*) {
+    lblweb->Font()->SetColor(LinkLeaveColor);
+}
+
+void TForm1::lblbyClick(TObject*) {
+    lblby->Font()->SetColor(clRed);
+}
+
+void TForm1::lbllangAutoFit(TObject*, Integer&, Integer& H) {
+    H = ValueByDPI(25);
+}
+
+void TForm1::pnlbottomBorderSelect(TObject*, TColor& AColor) {
+    AColor = BarBorderColor;
 }
 
 // ---- update check ---------------------------------------------------------------------------------

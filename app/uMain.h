@@ -19,6 +19,7 @@ class TVynImage;
 class TVynLabel;
 class TVynLBoxItem;
 class TVynListBox;
+class TVynPanel;
 class TVynSkinManager;
 class TVynSVG;
 
@@ -44,6 +45,10 @@ public:
     TVynLabel* lblinfo = nullptr;
     TVynImage* VynImage1 = nullptr;
     TVynListBox* lstInfo = nullptr;
+    TVynPanel* pnlbottom = nullptr;
+    TVynLabel* lbllang = nullptr;
+    TVynLabel* lblby = nullptr;
+    TVynLabel* lblweb = nullptr;
     TVynSkinManager* VynSkinManager1 = nullptr;
     TVynSVG* VynSVG1 = nullptr;
     TVynColorManager* VynColorManager1 = nullptr;
@@ -61,6 +66,12 @@ public:
     void lstInfoItemAfterDraw(TObject* Sender, TBitmap32* DstBmp, TRect ARect, TVynLBoxItem* AItem);
     void lstInfoItemMouseMove(TObject* Sender, TVynLBoxItem* AItem, TMouseButton Button, TShiftState Shift,
                               Integer X, Integer Y, bool& Handled);
+    void lblwebClick(TObject* Sender);
+    void lblwebMouseEnter(TObject* Sender);
+    void lblwebMouseLeave(TObject* Sender);
+    void lblbyClick(TObject* Sender);
+    void lbllangAutoFit(TObject* Sender, Integer& W, Integer& H);
+    void pnlbottomBorderSelect(TObject* Sender, TColor& AColor);
     void lstInfoItemMouseDown(TObject* Sender, TVynLBoxItem* AItem, TMouseButton Button, TShiftState Shift,
                               Integer X, Integer Y, bool& Handled);
 
@@ -89,7 +100,8 @@ private:
     void RowsChanged();
     TDateTime Today() const;
     void Open(const String& Address);
-    // Font sizes of the language scaled for this window.
+    // Design values and font sizes scaled for this window.
+    Integer ValueByDPI(Integer Value) const;
     Integer FontValueByDPI(Integer Value) const;
 
     TMainFormSetup FSetup;

@@ -1,0 +1,115 @@
+// The bottom bar: the language caption fitting its text at a fixed height, "Powered by:" turning red
+// when clicked, the link's two blues under the pointer and the home page it opens.
+#include "support/MainWindowHarness.h"
+
+#include "platform/ui/HeadlessBackend.h"
+#include "support/LangFiles.h"
+#include "vynui/controls/VynLabel.h"
+#include "vynui/controls/VynListBox.h"
+#include "vynui/controls/VynPanel.h"
+
+#include <vector>
+
+namespace {
+
+class ChromeTest : public MainWindowTest {
+protected:
+    void Make() {
+        TMainFormSetup S = Defaults();
+        S.Open = [this](const String& Address) { Opened.push_back(Address); };
+        Create(std::move(S));
+        Form->Show();
+        Pump();
+    }
+    TPoint Centre(TControl* C) { return C->ClientToScreen({C->Width() / 2, C->Height() / 2}); }
+    void PointerAt(TPoint Screen) {
+        HeadlessBackend()->MouseMove(Screen);
+        Pump();
+    }
+    void ClickAt(TPoint Screen) {
+        HeadlessBackend()->Click(Screen);
+        Pump();
+    }
+    std::vector<String> Opened;
+};
+
+} // namespace
+
+TEST_F(ChromeTest, TheBottomBarCarriesItsDesignData) {
+    Make();
+    const TVynPanel* P = Form->pnlbottom;
+    EXPECT_EQ(P->Align(), alBottom);
+    EXPECT_EQ(P->BoundsRect(), TRect(0, 459, 838, 489));
+    EXPECT_EQ(P->Color(), clWhite);
+    EXPECT_FALSE(P->Transparent());
+    EXPECT_EQ(P->Borders(), TVynUIBorders{VbTop});
+    TColor C = clNone;
+    Form->pnlbottomBorderSelect(Form->pnlbottom, C);
+    EXPECT_EQ(C, TColor(0x00DBDBDB));
+    for (TVynLabel* L : {Form->lbllang, Form->lblby, Form->lblweb}) {
+        EXPECT_EQ(L->Parent(), Form->pnlbottom);
+        EXPECT_TRUE(L->Transparent());
+        EXPECT_EQ(L->VertAlignment(), taVerticalCenter);
+        EXPECT_EQ(L->Font()->Size(), 10) << "the language's size + 2";
+    }
+    EXPECT_EQ(Form->lbllang->Left(), 8);
+    EXPECT_EQ(Form->lbllang->Height(), 25);
+    EXPECT_TRUE(Form->lbllang->AutoFit());
+    EXPECT_EQ(Form->lbllang->Caption(), "Language:");
+    EXPECT_EQ(Form->lblby->BoundsRect(), TRect(574, 3, 674, 28));
+    EXPECT_EQ(Form->lblby->Caption(), "Powered by:");
+    EXPECT_EQ(Form->lblby->Alignment(), taRightJustify);
+    EXPECT_TRUE(Form->lblby->Font()->Style().Contains(fsItalic));
+    EXPECT_EQ(Form->lblweb->BoundsRect(), TRect(672, 3, 837, 28));
+    EXPECT_EQ(Form->lblweb->Caption(), "www.tolvix.example");
+    EXPECT_EQ(Form->lblweb->Cursor(), crHandPoint);
+    EXPECT_TRUE(Form->lblweb->Font()->Style().Contains(fsUnderline));
+}
+
+// A long translated "Language:" widens its caption, whose height stays 25.
+TEST_F(ChromeTest, ALongLanguageCaptionWidensItsLabelAtTheSameHeight) {
+    Make();
+    const Integer English = Form->lbllang->Width();
+    EXPECT_GT(English, 20);
+    EXPECT_LT(English, 80);
+    Destroy();
+    WriteUtf16File(FDir / "Languages/German.ini", "[Lang]\nNativeLanguage=Deutsch\n[Translation]\n"
+                                                 "lbllang.Caption=Sprache der Benutzeroberfläche:\n");
+    WriteConfig("[General]\nLanguage=German\n");
+    FreeLanguageFiles();
+    Make();
+    EXPECT_EQ(Form->lbllang->Caption(), "Sprache der Benutzeroberfläche:");
+    EXPECT_GT(Form->lbllang->Width(), English + 80);
+    EXPECT_EQ(Form->lbllang->Height(), 25);
+    EXPECT_EQ(Form->lbllang->Left(), 8);
+    Integer W = 10, H = 3;
+    Form->lbllangAutoFit(Form->lbllang, W, H);
+    EXPECT_EQ(W, 10) << "the width follows the caption";
+    EXPECT_EQ(H, 25);
+}
+
+TEST_F(ChromeTest, TheLinkTurnsLightUnderThePointerAndOpensTheHomePage) {
+    Make();
+    const TColor Leave = 10642970, Enter = 15180301;
+    EXPECT_EQ(Form->lblweb->Font()->Color(), Leave);
+    PointerAt(Centre(Form->lblweb));
+    EXPECT_EQ(Form->lblweb->Font()->Color(), Enter);
+    PointerAt(Centre(Form->lblby));
+    EXPECT_EQ(Form->lblweb->Font()->Color(), Leave);
+    EXPECT_TRUE(Opened.empty());
+    ClickAt(Centre(Form->lblweb));
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened[0], Form->Language().HomeURL);
+    EXPECT_EQ(Opened[0].rfind("https://", 0), 0u);
+}
+
+TEST_F(ChromeTest, PoweredByTurnsRedWhenClickedAndStaysRed) {
+    Make();
+    EXPECT_EQ(Form->lblby->Font()->Color(), TColor(0x00383838));
+    ClickAt(Centre(Form->lblby));
+    EXPECT_EQ(Form->lblby->Font()->Color(), clRed);
+    PointerAt(Centre(Form->lblweb));
+    PointerAt(Centre(Form->lstInfo));
+    EXPECT_EQ(Form->lblby->Font()->Color(), clRed);
+    EXPECT_TRUE(Opened.empty()) << "\"Powered by:\" opens nothing";
+}
