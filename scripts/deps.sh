@@ -18,6 +18,8 @@ test_pkgs=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db dpkg-dev
 )
+# The window manager the display tests of drawn frames run under.
+test_pkgs+=(openbox)
 
 want=("${run_pkgs[@]}")
 [ "${1:-run}" = "test" ] && want+=("${test_pkgs[@]}")

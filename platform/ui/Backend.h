@@ -49,6 +49,10 @@ enum class TBackendEventKind {
     FocusOut,
     Exposed, // the native window needs its pixels again
     DisplayChanged,
+    // The display took a left press on the caption or a grip of a borderless window to move or
+    // size the window itself (the framework's hit test said so): ScreenPos says where. Neither
+    // the press nor its release comes as a MouseDown or MouseUp.
+    FramePress,
 };
 
 // Modifier and button state bits carried by input events.
@@ -158,6 +162,14 @@ public:
     virtual int ShowDialog(const TDialogParams& Params) = 0;
     // A modal one-line text query; false when cancelled.
     virtual bool InputQuery(const String& Title, const String& Prompt, String& Value) = 0;
+
+    // The smallest and largest size the display may give the window while it sizes it; 0 in a
+    // field: no limit.
+    virtual void SetNativeSizeLimits(TNativeWindow W, TSize Min, TSize Max) {}
+    // The window covers its monitor above the desktop's own panels, or stops doing so.
+    virtual void SetNativeFullScreen(TNativeWindow W, bool FullScreen) {}
+    // Milliseconds within which a second press makes a double click.
+    virtual int DoubleClickTime() const { return 500; }
 
     // Asked synchronously by backends that let the display move and size borderless windows:
     // the framework answers the window's hit code (HT*) for a point in the shown rectangle.

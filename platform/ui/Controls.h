@@ -412,6 +412,9 @@ public:
 
     bool DoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool v) { FDoubleBuffered = v; }
+    // Forms may be docked into the control.
+    bool DockSite() const { return FDockSite; }
+    void SetDockSite(bool v) { FDockSite = v; }
     bool ParentBackground() const { return FControlStyle.Contains(csParentBackground); }
 
     void Invalidate() override;
@@ -496,6 +499,7 @@ protected:
     std::vector<TWinControl*> FTabList; // windowed children in tab order
     bool FTabStop = false;
     bool FDoubleBuffered = false;
+    bool FDockSite = false;
     std::unique_ptr<TPadding> FPadding;
     Integer FAlignLevel = 0;
     bool FShowing = false;

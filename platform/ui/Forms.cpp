@@ -496,6 +496,12 @@ void TCustomForm::CreateParams(TCreateParams& P) {
     else if (GMainForm && GMainForm != this && GMainForm->HandleAllocated())
         P.WndParent = GMainForm->FHandle;
     if (GMainForm == this && GMainFormOnTaskbar) P.ExStyle |= WS_EX_APPWINDOW;
+    // Docked into a control: a child window of it, the frame styles kept.
+    if (FParent) {
+        P.Style = (P.Style & ~WS_POPUP) | WS_CHILD;
+        P.ExStyle &= ~(WS_EX_APPWINDOW | WS_EX_TOPMOST);
+        P.WndParent = FParent->Handle();
+    }
 }
 
 void TCustomForm::PlaceOnFirstShow() {

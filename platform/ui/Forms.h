@@ -87,7 +87,8 @@ public:
     void BringToFront();
 
     TCanvas* Canvas();
-    bool TopLevelWindow() const override { return true; }
+    // A form docked into a control is a child window of it.
+    bool TopLevelWindow() const override { return FParent == nullptr; }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;

@@ -76,6 +76,20 @@ void THeadlessBackend::SetNativeOpacity(TNativeWindow W, Byte Opacity) {
     if (it != FWindows.end()) it->second.Opacity = Opacity;
 }
 
+void THeadlessBackend::SetNativeSizeLimits(TNativeWindow W, TSize Min, TSize Max) {
+    std::lock_guard<std::mutex> g(FLock);
+    auto it = FWindows.find(W);
+    if (it == FWindows.end()) return;
+    it->second.MinSize = Min;
+    it->second.MaxSize = Max;
+}
+
+void THeadlessBackend::SetNativeFullScreen(TNativeWindow W, bool FullScreen) {
+    std::lock_guard<std::mutex> g(FLock);
+    auto it = FWindows.find(W);
+    if (it != FWindows.end()) it->second.FullScreen = FullScreen;
+}
+
 void THeadlessBackend::Present(TNativeWindow W, const uint32_t* Pixels, int Width, int Height, int Stride,
                                const TRect& Dirty) {
     std::lock_guard<std::mutex> g(FLock);

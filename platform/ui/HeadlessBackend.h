@@ -22,6 +22,8 @@ public:
         std::vector<uint32_t> Pixels; // last presented picture, Width x Height
         int PresentCount = 0;
         int RaiseCount = 0;
+        TSize MinSize, MaxSize; // the last size limits given (0: none)
+        bool FullScreen = false;
     };
     struct TDialogRecord {
         TDialogParams Params;
@@ -45,6 +47,9 @@ public:
                  const TRect& Dirty) override;
     bool PerPixelAlphaAvailable() const override { return FCompositor; }
     bool DisplayMovesFramedWindows() const override { return false; }
+    void SetNativeSizeLimits(TNativeWindow W, TSize Min, TSize Max) override;
+    void SetNativeFullScreen(TNativeWindow W, bool FullScreen) override;
+    int DoubleClickTime() const override { return FDoubleClickTime; }
 
     bool WaitEvent(TBackendEvent& Event, uint32_t TimeoutMs) override;
     void Wake() override;
@@ -95,6 +100,7 @@ public:
         FRepeatSpeed = Speed;
     }
     void SetCompositor(bool On) { FCompositor = On; }
+    void SetDoubleClickTime(int Ms) { FDoubleClickTime = Ms; }
 
     // Answers for the next dialogs, in order (modal results). An unanswered dialog gets the
     // result of its Escape button, as if the box were closed.
@@ -120,6 +126,7 @@ private:
     int FRepeatDelay = 1;
     int FRepeatSpeed = 31;
     bool FCompositor = true;
+    int FDoubleClickTime = 500;
     std::deque<int> FDialogAnswers;
     std::deque<std::pair<bool, String>> FInputAnswers;
     std::vector<TDialogRecord> FDialogs;

@@ -329,6 +329,9 @@ HWND GetActiveWindow();
 HWND SetActiveWindow(HWND Wnd);
 HWND GetForegroundWindow();
 bool SetForegroundWindow(HWND Wnd);
+// Flashes the caption once: Invert shows it the other way (WM_NCACTIVATE with the state turned
+// round); without Invert it shows as the window's activation says again.
+bool FlashWindow(HWND Wnd, bool Invert);
 // Whether one of our windows is active (the application is active).
 bool ApplicationActive();
 HWND GetFocus();
@@ -358,6 +361,8 @@ HMONITOR MonitorFromRect(const TRect& R);
 bool GetMonitorInfo(HMONITOR M, TMonitorInfo& Info);
 Integer MonitorCount();
 UINT GetDpiForWindow(HWND Wnd);
+// Milliseconds within which a second press at about the same place makes a double click.
+UINT GetDoubleClickTime();
 
 // ---- input routing ------------------------------------------------------------------------------
 

@@ -6,6 +6,8 @@
 
 #include "platform/gfx/StateSavers.h"
 
+#include <algorithm>
+
 // ---- frame sizes and the client rectangle -------------------------------------------------------
 
 namespace {
@@ -48,6 +50,19 @@ void RecalcClientRect(TWindowRecord* win) {
     if (client.Right < client.Left) client.Right = client.Left;
     if (client.Bottom < client.Top) client.Bottom = client.Top;
     win->Client = client;
+}
+
+void TrackSizeLimits(TWindowRecord* win, TSize& Min, TSize& Max) {
+    // The system's defaults, which the window may change.
+    TMinMaxInfo mm;
+    TMonitorInfo mi;
+    GetMonitorInfo(MonitorFromWindow(win->H), mi);
+    mm.ptMaxSize = {mi.rcWork.Width(), mi.rcWork.Height()};
+    mm.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mm.ptMaxTrackSize = {mi.rcMonitor.Width() + 2 * NC_FRAME_WIDTH, mi.rcMonitor.Height() + 2 * NC_FRAME_WIDTH};
+    SendMessage(win->H, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mm));
+    Min = {std::max(0, mm.ptMinTrackSize.X), std::max(0, mm.ptMinTrackSize.Y)};
+    Max = {std::max(Min.cx, mm.ptMaxTrackSize.X), std::max(Min.cy, mm.ptMaxTrackSize.Y)};
 }
 
 // ---- the frame's hit test -----------------------------------------------------------------------
@@ -184,11 +199,25 @@ void DefWindowProc(HWND Wnd, TMessage& M) {
         M.Result = hit != HTCLIENT ? 1 : 0;
         break;
     }
+    case WM_NCMOUSEMOVE:
+        // The default handling follows the pointer over the frame, so the window hears when it
+        // leaves the non-client area.
+        if (IsTopLevel(win) && !win->TrackNcLeave) {
+            TTrackMouseEvent track;
+            track.dwFlags = TME_LEAVE | TME_NONCLIENT;
+            track.hwndTrack = Wnd;
+            TrackMouseEvent(track);
+        }
+        break;
     case WM_NCLBUTTONDOWN: {
         LRESULT hit = static_cast<LRESULT>(M.WParam);
         bool sizing = hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (win->Style & WS_THICKFRAME);
-        if (IsTopLevel(win) && (!win->NativeFrame || !Backend()->DisplayMovesFramedWindows()) &&
-            (hit == HTCAPTION || sizing) && !(win->Style & WS_MAXIMIZE)) {
+        if (!IsTopLevel(win) || (hit != HTCAPTION && !sizing) || (win->Style & WS_MAXIMIZE)) break;
+        if (GWindowSystem.DisplayTakesPress) {
+            // The display already moves or sizes the window; the window follows its moves.
+            GWindowSystem.DisplayDrag = Wnd;
+            SendMessage(Wnd, WM_ENTERSIZEMOVE, 0, 0);
+        } else if (!win->NativeFrame || !Backend()->DisplayMovesFramedWindows()) {
             GWindowSystem.SizeMove = {Wnd, hit, LParamToPoint(M.LParam), win->Rect};
             SetCapture(Wnd);
             SendMessage(Wnd, WM_ENTERSIZEMOVE, 0, 0);
@@ -225,7 +254,8 @@ void DefWindowProc(HWND Wnd, TMessage& M) {
         if (!mm) break;
         TMonitorInfo mi;
         GetMonitorInfo(MonitorFromWindow(Wnd), mi);
-        mm->ptMaxPosition = mi.rcWork.TopLeft();
+        // Relative to the work area of the window's monitor, as on Windows.
+        mm->ptMaxPosition = {0, 0};
         mm->ptMaxSize = {mi.rcWork.Width(), mi.rcWork.Height()};
         mm->ptMinTrackSize = {136, 39};
         mm->ptMaxTrackSize = {mi.rcMonitor.Width() + 2 * NC_FRAME_WIDTH,

@@ -87,6 +87,16 @@ bool ApplicationActive() {
     return GWindowSystem.AppActive;
 }
 
+bool FlashWindow(HWND Wnd, bool Invert) {
+    TWindowRecord* win = RecordOf(Wnd);
+    if (!win || !IsTopLevel(win)) return false;
+    bool active = GWindowSystem.Active == Wnd;
+    bool shownActive = active != win->Flashed;
+    win->Flashed = Invert && !win->Flashed;
+    SendMessage(Wnd, WM_NCACTIVATE, (active != win->Flashed) ? 1 : 0, 0);
+    return shownActive;
+}
+
 // ---- focus --------------------------------------------------------------------------------------
 
 namespace {

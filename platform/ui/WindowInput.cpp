@@ -153,7 +153,19 @@ int NativeHitTest(TNativeWindow N, TPoint P) {
     TRect shown = NativeRect(win);
     TPoint screen{shown.Left + P.X, shown.Top + P.Y};
     LRESULT hit = HTNOWHERE;
-    if (!DeepestWindowAt(win, screen, hit)) return int(HTNOWHERE);
+    HWND wnd = win->H;
+    if (!DeepestWindowAt(win, screen, hit) || !(win = RecordOf(wnd))) return int(HTNOWHERE);
+    bool sizing = hit >= HTLEFT && hit <= HTBOTTOMRIGHT;
+    if (hit != HTCAPTION && !sizing) return int(hit);
+    // A maximised or minimised window stays where it is: the press reaches it as a plain
+    // non-client press (a double click on the caption then restores it).
+    if (win->Style & (WS_MAXIMIZE | WS_MINIMIZE)) return int(HTNOWHERE);
+    if (sizing) {
+        // The display sizes the window now; it keeps to the window's limits as our own sizing does.
+        TSize min, max;
+        TrackSizeLimits(win, min, max);
+        if ((win = RecordOf(wnd)) && win->Native) Backend()->SetNativeSizeLimits(win->Native, min, max);
+    }
     return int(hit);
 }
 
@@ -235,13 +247,11 @@ void TrackSizeMove(TPoint screen) {
         if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) r.Right += dx;
         if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.Top += dy;
         if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) r.Bottom += dy;
-        TMinMaxInfo mm;
-        mm.ptMinTrackSize = {136, 39};
-        mm.ptMaxTrackSize = {100000, 100000};
-        SendMessage(win->H, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mm));
+        TSize min, max;
+        TrackSizeLimits(win, min, max);
         if (!RecordOf(track.Wnd)) return;
-        Integer cw = std::clamp(r.Width(), mm.ptMinTrackSize.X, mm.ptMaxTrackSize.X);
-        Integer ch = std::clamp(r.Height(), mm.ptMinTrackSize.Y, mm.ptMaxTrackSize.Y);
+        Integer cw = std::clamp(r.Width(), min.cx, max.cx);
+        Integer ch = std::clamp(r.Height(), min.cy, max.cy);
         if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT)
             r.Left = r.Right - cw;
         else
@@ -259,9 +269,43 @@ void TrackSizeMove(TPoint screen) {
 
 // ---- routing the pointer ------------------------------------------------------------------------
 
+// The display has let go of the window it moved or sized: the button is up again.
+void EndDisplayDrag() {
+    HWND dragged = GWindowSystem.DisplayDrag;
+    GWindowSystem.DisplayDrag = nullptr;
+    SetKeyDown(VK_LBUTTON, false);
+    if (RecordOf(dragged)) SendMessage(dragged, WM_EXITSIZEMOVE, 0, 0);
+}
+
+// A press on a disabled window (one a modal window blocks) flashes the active window's caption.
+void FlashBlockingWindow(HWND pressed) {
+    static HWND timerWnd = nullptr;
+    static HWND flashed = nullptr;
+    HWND active = GetActiveWindow();
+    if (!active || active == GetAncestor(pressed, GA_ROOT) || !IsWindowEnabled(active) ||
+        !IsWindowVisible(active))
+        return;
+    if (!timerWnd || !IsWindow(timerWnd))
+        timerWnd = AllocateHWnd([](TMessage& m) {
+            if (m.Msg != WM_TIMER) return;
+            KillTimer(timerWnd, m.WParam);
+            if (RecordOf(flashed)) FlashWindow(flashed, false);
+            flashed = nullptr;
+        });
+    if (flashed && flashed != active && RecordOf(flashed)) FlashWindow(flashed, false);
+    flashed = active;
+    FlashWindow(active, true);
+    SetTimer(timerWnd, 1, 150);
+}
+
 void RouteMouse(const TBackendEvent& e) {
     TPoint screen = EventScreenPoint(e);
     bool down = e.Kind == TBackendEventKind::MouseDown, up = e.Kind == TBackendEventKind::MouseUp;
+    // The display's release of a move or size it did never reaches us; the first pointer event
+    // without the button tells.
+    if (GWindowSystem.DisplayDrag && !GWindowSystem.DisplayTakesPress &&
+        (down || up || !(e.Shift & bsLeftButton)))
+        EndDisplayDrag();
     static const Integer vkOf[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
     if (down || up) SetKeyDown(vkOf[std::clamp(e.Button, 0, 2)], down);
     SyncModifiers(e.Shift);
@@ -290,7 +334,9 @@ void RouteMouse(const TBackendEvent& e) {
     TrackPointer(under, screen, down, underHit);
     if (!target || !RecordOf(target)) return;
     if (hit == HTERROR) {
-        // A disabled window swallows the pointer; a press on it rings no bell here.
+        // A disabled window swallows the pointer; a press on it rings no bell here, but the
+        // window that blocks it shows itself.
+        if (down) FlashBlockingWindow(target);
         return;
     }
     if (e.Kind == TBackendEventKind::MouseWheel) {
@@ -426,6 +472,16 @@ void FollowNativeBounds(TWindowRecord* win, const TBackendEvent& e) {
         shown = Bounds(e.Pos.X, e.Pos.Y, shown.Width(), shown.Height());
     else
         shown = Bounds(shown.Left, shown.Top, e.Size.cx, e.Size.cy);
+    if (e.Kind == TBackendEventKind::Resized && !win->NativeFrame) {
+        // Sized by the display through our hit test: within the window's limits, whatever the
+        // display made of them.
+        HWND wnd = win->H;
+        TSize min, max;
+        TrackSizeLimits(win, min, max);
+        if (!(win = RecordOf(wnd))) return;
+        shown.Right = shown.Left + std::clamp(shown.Width(), min.cx, max.cx);
+        shown.Bottom = shown.Top + std::clamp(shown.Height(), min.cy, max.cy);
+    }
     // Back from the shown rectangle to the window rectangle.
     TRect r = win->Rect;
     if (win->NativeFrame) {
@@ -481,6 +537,22 @@ void DispatchBackendEvent(const TBackendEvent& e) {
     case TBackendEventKind::MouseWheel:
         RouteMouse(e);
         break;
+    case TBackendEventKind::FramePress: {
+        // The window hears of the press as of any other, before the display's moves arrive.
+        TBackendEvent press = e;
+        press.Kind = TBackendEventKind::MouseDown;
+        press.Button = 0;
+        press.Clicks = 1;
+        GWindowSystem.DisplayTakesPress = true;
+        try {
+            RouteMouse(press);
+        } catch (...) {
+            GWindowSystem.DisplayTakesPress = false;
+            throw;
+        }
+        GWindowSystem.DisplayTakesPress = false;
+        break;
+    }
     case TBackendEventKind::MouseLeave:
         if (!GetCapture()) TrackPointer(nullptr, EventScreenPoint(e));
         break;

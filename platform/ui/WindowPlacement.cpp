@@ -19,7 +19,7 @@ void SetMaximized(TWindowRecord* win, bool on) {
         TMinMaxInfo mm;
         TMonitorInfo mi;
         GetMonitorInfo(MonitorFromWindow(win->H), mi);
-        mm.ptMaxPosition = mi.rcWork.TopLeft();
+        mm.ptMaxPosition = {0, 0};
         mm.ptMaxSize = {mi.rcWork.Width(), mi.rcWork.Height()};
         mm.ptMinTrackSize = {0, 0};
         mm.ptMaxTrackSize = {mi.rcMonitor.Width() + 2 * NC_FRAME_WIDTH,
@@ -29,8 +29,9 @@ void SetMaximized(TWindowRecord* win, bool on) {
         win->Style |= WS_MAXIMIZE;
         Integer cx = std::min(mm.ptMaxSize.X, mm.ptMaxTrackSize.X),
                 cy = std::min(mm.ptMaxSize.Y, mm.ptMaxTrackSize.Y);
-        SetWindowPos(win->H, nullptr, mm.ptMaxPosition.X, mm.ptMaxPosition.Y, cx, cy,
-                     SWP_NOZORDER | SWP_FRAMECHANGED);
+        // The maximised position is relative to the work area, as on Windows.
+        SetWindowPos(win->H, nullptr, mi.rcWork.Left + mm.ptMaxPosition.X, mi.rcWork.Top + mm.ptMaxPosition.Y, cx,
+                     cy, SWP_NOZORDER | SWP_FRAMECHANGED);
         ApplyNativeState(win, TNativeState::nsMaximized);
     } else {
         win->Style &= ~WS_MAXIMIZE;

@@ -80,6 +80,10 @@ bool GetMonitorInfo(HMONITOR M, TMonitorInfo& Info) {
     return true;
 }
 
+UINT GetDoubleClickTime() {
+    return UINT(std::max(1, Backend()->DoubleClickTime()));
+}
+
 UINT GetDpiForWindow(HWND Wnd) {
     TMonitorInfo mi;
     return GetMonitorInfo(MonitorFromWindow(Wnd), mi) ? UINT(mi.PixelsPerInch) : 96;

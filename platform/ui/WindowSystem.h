@@ -52,6 +52,8 @@ struct TWindowRecord {
     TRect RestoreRect;
     Integer Dpi = 0;
     TRect ImeRect;
+    bool FullScreen = false; // the native window was told it covers its monitor
+    bool Flashed = false;    // FlashWindow shows the caption turned round
 };
 
 // Size/move tracking started by a press on a caption or a grip of a window without a native frame.
@@ -103,6 +105,10 @@ struct TWindowSystem {
     bool Composing = false; // an input method composition is open
     bool InPaint = false;   // a paint pass is running
     TSizeMoveTrack SizeMove;
+    // The press being routed was taken by the display, which moves or sizes the window itself.
+    bool DisplayTakesPress = false;
+    // The window the display is moving or sizing after such a press, until the button is up.
+    HWND DisplayDrag = nullptr;
     TWindowPump Pump;
 };
 
@@ -174,6 +180,8 @@ void RaiseInZOrder(HWND wnd);
 
 // Asks the window for its client rectangle (WM_NCCALCSIZE) and keeps the answer.
 void RecalcClientRect(TWindowRecord* win);
+// The smallest and largest outer size the window takes while it is sized (WM_GETMINMAXINFO).
+void TrackSizeLimits(TWindowRecord* win, TSize& Min, TSize& Max);
 
 // ---- invalidation (WindowPaint.cpp) ---------------------------------------------------------------
 

@@ -63,7 +63,27 @@ TRect NativeRect(const TWindowRecord* win) {
 void ReleaseNativeWindow(TWindowRecord* win) {
     if (win->Native) Backend()->DestroyNativeWindow(win->Native);
     win->Native = 0;
+    win->FullScreen = false;
 }
+
+namespace {
+// A borderless window that takes activation and covers its whole monitor is full screen, as the
+// Windows desktop treats one: the display keeps it above its own panels.
+bool CoversItsMonitor(const TWindowRecord* win) {
+    if (!IsTopLevel(win) || HasNativeFrame(win) || (win->Style & (WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZE |
+                                                                  WS_MINIMIZE | WS_CHILD)))
+        return false;
+    if (win->ExStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_LAYERED)) return false;
+    TMonitorInfo mi;
+    return GetMonitorInfo(MonitorFromRect(win->Rect), mi) && mi.rcMonitor == win->Rect;
+}
+
+void SyncFullScreen(TWindowRecord* win, bool full) {
+    if (!win->Native || full == win->FullScreen) return;
+    win->FullScreen = full;
+    Backend()->SetNativeFullScreen(win->Native, full);
+}
+} // namespace
 
 void EnsureNativeWindow(TWindowRecord* win) {
     if (win->Native) return;
@@ -81,6 +101,7 @@ void EnsureNativeWindow(TWindowRecord* win) {
     if (TWindowRecord* owner = RecordOf(win->Owner)) params.Owner = owner->Native;
     win->Native = Backend()->CreateNativeWindow(params);
     if (params.Layered && win->Alpha != 255) Backend()->SetNativeOpacity(win->Native, win->Alpha);
+    SyncFullScreen(win, CoversItsMonitor(win));
     win->Dirty = WindowArea(win);
 }
 
@@ -92,7 +113,12 @@ TWindowRecord* RecordOfNative(TNativeWindow native) {
 }
 
 void SyncNativeBounds(TWindowRecord* win) {
-    if (win->Native) Backend()->SetNativeBounds(win->Native, NativeRect(win));
+    if (!win->Native) return;
+    bool full = CoversItsMonitor(win);
+    // Out of full screen before the new bounds, into it after them.
+    if (!full) SyncFullScreen(win, false);
+    Backend()->SetNativeBounds(win->Native, NativeRect(win));
+    if (full) SyncFullScreen(win, true);
 }
 
 // ---- z-order of top-level windows ---------------------------------------------------------------

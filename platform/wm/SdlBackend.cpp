@@ -225,11 +225,8 @@ SDL_SystemCursor SystemCursor(int c) {
     }
 }
 
-SDL_HitTestResult HitTestCallback(SDL_Window* win, const SDL_Point* area, void* data) {
-    auto* self = static_cast<TSdlBackend*>(data);
-    auto id = reinterpret_cast<TNativeWindow>(SDL_GetWindowData(win, "tolvix.id"));
-    if (!self->OnHitTest || !id) return SDL_HITTEST_NORMAL;
-    switch (self->OnHitTest(id, {area->x, area->y})) {
+SDL_HitTestResult HitTestResultOf(int Hit) {
+    switch (Hit) {
     case HTCAPTION:
         return SDL_HITTEST_DRAGGABLE;
     case HTLEFT:
@@ -251,6 +248,13 @@ SDL_HitTestResult HitTestCallback(SDL_Window* win, const SDL_Point* area, void* 
     default:
         return SDL_HITTEST_NORMAL;
     }
+}
+
+SDL_HitTestResult HitTestCallback(SDL_Window* win, const SDL_Point* area, void* data) {
+    auto* self = static_cast<TSdlBackend*>(data);
+    auto id = reinterpret_cast<TNativeWindow>(SDL_GetWindowData(win, "tolvix.id"));
+    if (!id) return SDL_HITTEST_NORMAL;
+    return SDL_HitTestResult(self->FramePressHit(win, id, {area->x, area->y}));
 }
 
 } // namespace
@@ -281,6 +285,8 @@ TSdlBackend::TSdlBackend() {
         int v = std::atoi(d);
         if (v >= 48 && v <= 960) FDpi = v;
     }
+    if (const char* h = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME))
+        if (int ms = std::atoi(h); ms > 0) FDoubleClickTime = ms;
     if (f.HaveRepeat) {
         // The system settings' steps: delay 250 ms per step from 250 ms; speed 0..31 for about
         // 2.5 to 30 repeats a second.
@@ -316,7 +322,8 @@ TNativeWindow TSdlBackend::FromSdlId(uint32_t Id) const {
 TNativeWindow TSdlBackend::CreateNativeWindow(const TNativeWindowParams& Params) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!Params.NativeFrame) flags |= SDL_WINDOW_BORDERLESS;
-    if (Params.NativeFrame && Params.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+    // A borderless window that draws its own sizing frame must be resizable for the display too.
+    if (Params.Resizable && !Params.Popup) flags |= SDL_WINDOW_RESIZABLE;
     if (Params.TopMost || Params.Popup) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (Params.Popup || !Params.Taskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
     if (Params.Popup) flags |= SDL_WINDOW_POPUP_MENU;
@@ -369,10 +376,53 @@ void TSdlBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate)
     }
 }
 
+int TSdlBackend::FramePressHit(void* Window, TNativeWindow Id, TPoint Pos) {
+    // Without a window manager nobody moves the window for us: our own moving does.
+    if (!FWindowManager || !OnHitTest) return SDL_HITTEST_NORMAL;
+    SDL_HitTestResult rc = HitTestResultOf(OnHitTest(Id, Pos));
+    if (rc == SDL_HITTEST_NORMAL) return rc;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(static_cast<SDL_Window*>(Window), &wx, &wy);
+    TPoint at{wx + Pos.X, wy + Pos.Y};
+    uint32_t now = SDL_GetTicks();
+    bool again = FFramePressWindow == Id && now - FFramePressTicks <= uint32_t(FDoubleClickTime) &&
+                 std::abs(at.X - FFramePressPos.X) <= 4 && std::abs(at.Y - FFramePressPos.Y) <= 4;
+    if (again) {
+        FFramePressWindow = 0;
+        FDoubleClickWindow = Id;
+        return SDL_HITTEST_NORMAL;
+    }
+    FFramePressWindow = Id;
+    FFramePressTicks = now;
+    FFramePressPos = at;
+    return rc;
+}
+
+void TSdlBackend::ApplySizeLimits(TWin& W, TSize Size) {
+    TSize min{std::max(1, std::min(W.MinSize.cx, Size.cx)), std::max(1, std::min(W.MinSize.cy, Size.cy))};
+    TSize max{W.MaxSize.cx > 0 ? std::max(W.MaxSize.cx, Size.cx) : 16384,
+              W.MaxSize.cy > 0 ? std::max(W.MaxSize.cy, Size.cy) : 16384};
+    SDL_SetWindowMinimumSize(W.Window, min.cx, min.cy);
+    SDL_SetWindowMaximumSize(W.Window, std::max(min.cx, max.cx), std::max(min.cy, max.cy));
+}
+
+void TSdlBackend::SetNativeSizeLimits(TNativeWindow W, TSize Min, TSize Max) {
+    TWin* w = Find(W);
+    if (!w) return;
+    w->MinSize = {std::max(1, Min.cx), std::max(1, Min.cy)};
+    w->MaxSize = Max;
+    ApplySizeLimits(*w, {w->Params.Bounds.Width(), w->Params.Bounds.Height()});
+}
+
+void TSdlBackend::SetNativeFullScreen(TNativeWindow W, bool FullScreen) {
+    if (TWin* w = Find(W)) SDL_SetWindowFullscreen(w->Window, FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 void TSdlBackend::SetNativeBounds(TNativeWindow W, const TRect& B) {
     TWin* w = Find(W);
     if (!w) return;
     w->Params.Bounds = B;
+    if (w->MinSize != TSize{1, 1} || w->MaxSize != TSize{}) ApplySizeLimits(*w, {B.Width(), B.Height()});
     SDL_SetWindowPosition(w->Window, B.Left, B.Top);
     SDL_SetWindowSize(w->Window, std::max(1, B.Width()), std::max(1, B.Height()));
 }
@@ -479,6 +529,12 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
             e.button.button != SDL_BUTTON_MIDDLE)
             return false;
         Out.Clicks = e.button.clicks;
+        if (e.button.button == SDL_BUTTON_LEFT && e.type == SDL_MOUSEBUTTONDOWN) {
+            // The first press of this double click went to the display, which counted it.
+            if (FDoubleClickWindow && FDoubleClickWindow == Out.Window) Out.Clicks = std::max(2, Out.Clicks);
+            FDoubleClickWindow = 0;
+            FFramePressWindow = 0;
+        }
         Out.Shift = Mods(SDL_GetModState());
         return true;
     case SDL_MOUSEWHEEL: {
@@ -554,6 +610,19 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             Out.Kind = TBackendEventKind::DisplayChanged;
             return true;
+        case SDL_WINDOWEVENT_HIT_TEST: {
+            // The display took the press our hit test gave it.
+            Out.Kind = TBackendEventKind::FramePress;
+            if (FFramePressWindow == Out.Window) {
+                Out.ScreenPos = FFramePressPos;
+            } else {
+                int x = 0, y = 0;
+                SDL_GetGlobalMouseState(&x, &y);
+                Out.ScreenPos = {x, y};
+            }
+            Out.Shift = Mods(SDL_GetModState()) | bsLeftButton;
+            return true;
+        }
         default:
             return false;
         }

@@ -33,6 +33,9 @@ public:
                  const TRect& Dirty) override;
     bool PerPixelAlphaAvailable() const override { return FCompositor; }
     bool DisplayMovesFramedWindows() const override { return FWindowManager; }
+    void SetNativeSizeLimits(TNativeWindow W, TSize Min, TSize Max) override;
+    void SetNativeFullScreen(TNativeWindow W, bool FullScreen) override;
+    int DoubleClickTime() const override { return FDoubleClickTime; }
 
     bool WaitEvent(TBackendEvent& Event, uint32_t TimeoutMs) override;
     void Wake() override;
@@ -57,12 +60,20 @@ public:
     // The display's density: TOLVIX_DPI, else Xft.dpi, else 96.
     int DisplayDpi() const { return FDpi; }
 
+    // The hit test asked at a left press on a borderless window (SDL asks at nothing else): the
+    // SDL answer for the framework's hit code. A second press on the frame within the double-click
+    // time is let through, so the window sees the double click the display would otherwise eat.
+    int FramePressHit(void* Window, TNativeWindow Id, TPoint Pos);
+
 private:
     struct TWin {
         SDL_Window* Window = nullptr;
         TNativeWindowParams Params;
         bool Visible = false;
+        TSize MinSize{1, 1}, MaxSize; // the size limits the display keeps to (MaxSize 0: none)
     };
+    // Applies W's size limits, widened as far as Size needs (our own placing is never clamped).
+    void ApplySizeLimits(TWin& W, TSize Size);
     TWin* Find(TNativeWindow W);
     TNativeWindow FromSdlId(uint32_t Id) const;
     bool Translate(const void* SdlEvent, TBackendEvent& Out);
@@ -81,6 +92,13 @@ private:
     bool FCaptured = false;       // a window of ours holds the mouse
     int FXiOpcode = 0;            // the X input extension, whose raw presses we watch
     TNativeWindow FLastPopup = 0; // the popup shown last
+    int FDoubleClickTime = 500;
+    // The last press the display took on a window's frame, for the double click.
+    TNativeWindow FFramePressWindow = 0;
+    uint32_t FFramePressTicks = 0;
+    TPoint FFramePressPos;
+    // The next press of this window is the second of a double click.
+    TNativeWindow FDoubleClickWindow = 0;
 };
 
 // Chooses the backend once at start, before any window exists: SDL2 when a display is there

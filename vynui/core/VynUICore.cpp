@@ -111,6 +111,9 @@ bool TVynFormComponent::DoWithMouseWhell(TMessage&) {
 Integer TVynFormComponent::GetValueByDPI(Integer) {
     Abstract();
 }
+Integer TVynFormComponent::GetValueByDPI(double) {
+    Abstract();
+}
 Integer TVynFormComponent::GetFontValueByDPI(Integer) {
     Abstract();
 }

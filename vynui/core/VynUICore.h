@@ -130,6 +130,8 @@ public:
     virtual bool DoWithShortCut(TMessage& msg);
     virtual bool DoWithMouseWhell(TMessage& msg);
     virtual Integer GetValueByDPI(Integer Value);
+    // Fractional design values scale before rounding (1.5 at 1.5 gives 2, not 1).
+    virtual Integer GetValueByDPI(double Value);
     virtual Integer GetFontValueByDPI(Integer Value);
     virtual TRect GetRectByDPI(const TRect& R);
     virtual void SetSizeAble(bool Value);
