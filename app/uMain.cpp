@@ -13,6 +13,7 @@
 #include "vynui/controls/VynListBox.h"
 #include "vynui/controls/VynPanel.h"
 #include "vynui/core/VynUIUtils.h"
+#include "vynui/form/VynStdForm.h"
 #include "vynui/skin/VynColorManager.h"
 #include "vynui/skin/VynSkinManager.h"
 #include "vynui/skin/VynSvg.h"
@@ -89,6 +90,21 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     : TForm(AOwner), FSetup(std::move(Setup)), FRun(std::make_unique<TAssessment>(FSetup.Probes)),
       FSerial(++NextSerial) {
     LiveForms()[FSerial] = this;
+    // The components, in their order in the form; their stored settings come in while the form
+    // loads, and the form component starts (its factor, the binding of the controls) once all of
+    // them have them.
+    lblinfo = new TVynLabel(this);
+    VynImage1 = new TVynImage(this);
+    lstInfo = new TVynListBox(this);
+    pnlbottom = new TVynPanel(this);
+    lbllang = new TVynLabel(this);
+    lblby = new TVynLabel(this);
+    lblweb = new TVynLabel(this);
+    VynSkinManager1 = new TVynSkinManager(this);
+    VynSVG1 = new TVynSVG(this);
+    VynColorManager1 = new TVynColorManager(this);
+    VynStdForm1 = new TVynStdForm(this);
+    BeginLoading();
 
     // The window: fixed size, the system's frame with its menu only, centred, our own grey.
     SetBorderStyle(bsSingle);
@@ -103,7 +119,6 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     SetClientSize(DesignClientWidth, DesignClientHeight);
 
     // The headline. Its colour is the design's, not the colour manager's.
-    lblinfo = new TVynLabel(this);
     lblinfo->SetName("lblinfo");
     lblinfo->SetParent(this);
     lblinfo->SetBounds(27, 16, 614, 25);
@@ -121,7 +136,6 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     lblinfo->SetCaption("Check if this PC meets the Windows 11 system requirements.");
 
     // The publisher's logo, on the window's own grey.
-    VynImage1 = new TVynImage(this);
     VynImage1->SetName("VynImage1");
     VynImage1->SetParent(this);
     VynImage1->SetBounds(673, 14, 140, 30);
@@ -132,7 +146,6 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     VynImage1->SetCenter(false);
     VynImage1->SetFrameCount(1);
 
-    lstInfo = new TVynListBox(this);
     lstInfo->SetName("lstInfo");
     lstInfo->SetParent(this);
     lstInfo->SetBounds(25, 50, 788, 395);
@@ -178,7 +191,6 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
 
     // The bottom bar: the language at the left, the publisher at the right. The captions keep their
     // designed colours: the link's changes and the red of "Powered by:" are the user's to see.
-    pnlbottom = new TVynPanel(this);
     pnlbottom->SetName("pnlbottom");
     pnlbottom->SetParent(this);
     pnlbottom->SetBounds(0, 459, 838, 30);
@@ -188,7 +200,6 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     pnlbottom->SetBorders({VbTop});
     pnlbottom->OnBorderSelect = [this](TObject* Sender, TColor& AColor) { pnlbottomBorderSelect(Sender, AColor); };
 
-    lbllang = new TVynLabel(this);
     lbllang->SetName("lbllang");
     lbllang->SetParent(pnlbottom);
     lbllang->SetBounds(8, 3, 65, 25);
@@ -204,7 +215,6 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     lbllang->SetCaption("Language:");
     lbllang->SetAutoFit(true);
 
-    lblby = new TVynLabel(this);
     lblby->SetName("lblby");
     lblby->SetParent(pnlbottom);
     lblby->SetBounds(574, 3, 100, 25);
@@ -219,7 +229,6 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     lblby->SetTransparent(true);
     lblby->OnClick = [this](TObject* Sender) { lblbyClick(Sender); };
 
-    lblweb = new TVynLabel(this);
     lblweb->SetName("lblweb");
     lblweb->SetParent(pnlbottom);
     lblweb->SetBounds(672, 3, 165, 25);
@@ -235,11 +244,9 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     lblweb->OnMouseEnter = [this](TObject* Sender) { lblwebMouseEnter(Sender); };
     lblweb->OnMouseLeave = [this](TObject* Sender) { lblwebMouseLeave(Sender); };
 
-    VynSkinManager1 = new TVynSkinManager(this);
     VynSkinManager1->SetName("VynSkinManager1");
     LoadMainSkin(*VynSkinManager1);
 
-    VynSVG1 = new TVynSVG(this);
     VynSVG1->SetName("VynSVG1");
     VynSVG1->SetWidth(30);
     VynSVG1->SetHeight(30);
@@ -251,15 +258,36 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     VynImage1->SkinSet()->SetGraph(SkinLogo);
     VynSVG1->OnAniPaint = [this](TObject* Sender) { VynSVG1AniPaint(Sender); };
 
-    VynColorManager1 = new TVynColorManager(this);
     VynColorManager1->SetName("VynColorManager1");
     VynColorManager1->Caption()->SetNormal(clInactiveCaption);
     VynColorManager1->Caption()->SetActive(clActiveCaption);
     VynColorManager1->Switch()->SetBtn(clTeal);
 
+    // Inactive, the form component leaves the system's frame alone: it hosts the controls, gives them
+    // the window's background and one scale factor, fixed when the form is loaded.
+    VynStdForm1->SetName("VynStdForm1");
+    VynStdForm1->SetActive(false);
+    VynStdForm1->SetColorManaer(VynColorManager1);
+    VynStdForm1->SetSkinManager(VynSkinManager1);
+    VynStdForm1->SetFormBtns({WbiClose});
+    VynStdForm1->SetSizeAble(false);
+    VynStdForm1->CaptionSet()->SetHeight(32);
+    VynStdForm1->CaptionSet()->SetOffSetX(4);
+    VynStdForm1->CaptionSet()->SetOffSetY(0);
+    VynStdForm1->CaptionSet()->Font()->SetName("Tahoma");
+    VynStdForm1->CaptionSet()->Font()->SetHeight(-11);
+    VynStdForm1->CaptionSet()->Font()->SetColor(clCaptionText);
+    VynStdForm1->LogoSet()->SetOffSetX(4);
+    VynStdForm1->LogoSet()->SetOffSetY(0);
+    VynStdForm1->BorderSet()->Border()->SetRect(0, 0, 0, 0);
+    VynStdForm1->SetShowStyle(VfsNone);
+    VynStdForm1->SetHideStyle(VfsNone);
+    VynStdForm1->SetTopMost(false);
+
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
+    EndLoading();
 }
 
 TForm1::~TForm1() {
@@ -373,9 +401,6 @@ void TForm1::WMCheckStep(TMessage& Message) {
 
 void TForm1::RowsChanged() {
     lstInfo->UpdateControlCanvas();
-    // The list repaints through the form component that hosts it; until one is bound it asks the
-    // window for a paint itself.
-    if (!lstInfo->DDForm()) lstInfo->Invalidate();
 }
 
 void TForm1::VynSVG1AniPaint(TObject*) {
@@ -422,11 +447,11 @@ void TForm1::ApplyLanguageFonts() {
 }
 
 Integer TForm1::ValueByDPI(Integer Value) const {
-    return lstInfo->GetValueByDPI(Value);
+    return VynStdForm1->GetValueByDPI(Value);
 }
 
 Integer TForm1::FontValueByDPI(Integer Value) const {
-    return lstInfo->GetFontValueByDPI(Value);
+    return VynStdForm1->GetFontValueByDPI(Value);
 }
 
 // ---- the bottom bar ---------------------------------------------------------------------------------

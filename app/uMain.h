@@ -21,6 +21,7 @@ class TVynLBoxItem;
 class TVynListBox;
 class TVynPanel;
 class TVynSkinManager;
+class TVynStdForm;
 class TVynSVG;
 
 // What the program entry leaves at its defaults and a test replaces.
@@ -52,6 +53,7 @@ public:
     TVynSkinManager* VynSkinManager1 = nullptr;
     TVynSVG* VynSVG1 = nullptr;
     TVynColorManager* VynColorManager1 = nullptr;
+    TVynStdForm* VynStdForm1 = nullptr;
 
     // ---- handlers
     void FormCreate(TObject* Sender);

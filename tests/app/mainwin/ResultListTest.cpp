@@ -18,6 +18,9 @@ class ResultListTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        Make();
+    }
+    void Make() {
         TMainFormSetup S = Defaults();
         S.Open = [this](const String& Address) { Opened.push_back(Address); };
         Create(std::move(S));
@@ -293,7 +296,15 @@ TEST_F(ResultListTest, ARowWithoutDetailShowsOnlyItsIcon) {
 }
 
 TEST_F(ResultListTest, AtOneAndAHalfTheTextStarts240InAndTheIconIs36Square) {
-    List()->SetDfactor(1.5);
+    THeadlessBackend* B = HeadlessBackend();
+    const std::vector<TMonitorParams> Saved = B->Monitors();
+    std::vector<TMonitorParams> Dense = Saved;
+    Dense[0].PixelsPerInch = 144;
+    Destroy();
+    B->SetMonitors(Dense);
+    Make();
+    B->SetMonitors(Saved);
+    ASSERT_EQ(List()->Dfactor(), 1.5);
     SetRow(2, 9, "/ 10.00 GB(32.00 GB)");
     Repaint();
     const TRect R = Row(2)->ItemRect();

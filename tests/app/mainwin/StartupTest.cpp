@@ -11,6 +11,7 @@
 #include "vynui/controls/VynImage.h"
 #include "vynui/controls/VynLabel.h"
 #include "vynui/controls/VynListBox.h"
+#include "vynui/form/VynStdForm.h"
 #include "vynui/skin/VynColorManager.h"
 #include "vynui/skin/VynSkinManager.h"
 #include "vynui/skin/VynSvg.h"
@@ -210,6 +211,11 @@ TEST_F(MainWindowTest, AtOneHundredFiftyPercentTheClientAreaScales) {
     Create();
     EXPECT_EQ(Form->ClientWidth(), 1257);
     EXPECT_EQ(Form->ClientHeight(), 734);
+    // One factor for every toolkit value, from the form component.
+    EXPECT_EQ(Form->VynStdForm1->Dfactor(), 1.5);
+    EXPECT_EQ(Form->lblinfo->Font()->Size(), 15) << "(8 + 2) x 1.5";
+    EXPECT_EQ(Form->lstInfo->Font()->Size(), 12);
+    EXPECT_EQ(Form->lbllang->Height(), 38) << "25 x 1.5, halves to even";
     const Integer W = Form->Width(), H = Form->Height();
     Form->SetBounds(0, 0, W + 100, H + 100);
     EXPECT_EQ(Form->Width(), W);
