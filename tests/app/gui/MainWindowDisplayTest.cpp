@@ -228,7 +228,7 @@ TEST_F(MainWindowDisplayTest, AHungHelperToolLeavesItsRowWaitingAndClosingEndsTh
 // The window's picture once every row decided, against the screenshots kept in the tests'
 // fixtures. TOLVIX_UPDATE_SCREENSHOTS=1 writes them anew.
 TEST_F(MainWindowDisplayTest, TheWindowLooksAsItsKeptScreenshots) {
-    for (int Dpi : {96}) {
+    for (int Dpi : {96, 144}) {
         SCOPED_TRACE(Dpi);
         TProgramWindow P(AtDpi(Dpi));
         ASSERT_TRUE(P.Started());
