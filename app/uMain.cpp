@@ -420,6 +420,11 @@ void TForm1::FillLanguageBox() {
     }
 }
 
+void TForm1::ChooseLanguage(const String& Name) {
+    FLanguage->LangName = Name;
+    ApplyLanguage();
+}
+
 void TForm1::ApplyLanguage() {
     FLanguage->ApplyLanguage();
     ApplyLanguageFonts();

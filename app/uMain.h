@@ -77,6 +77,11 @@ public:
     void lstInfoItemMouseDown(TObject* Sender, TVynLBoxItem* AItem, TMouseButton Button, TShiftState Shift,
                               Integer X, Integer Y, bool& Handled);
 
+    // What choosing a language in the selector does: Name (a file name of Language().Langs)
+    // becomes the window's language, applied at once and saved at closing. The selector itself, a
+    // combo box of the toolkit, is not built yet; this is its change handler's work.
+    void ChooseLanguage(const String& Name);
+
     // ---- what the run shows (read by tests and the display)
     const TAssessment& Run() const { return *FRun; }
     const TLanguageSettings& Language() const { return *FLanguage; }

@@ -2,6 +2,7 @@
 // when clicked, the link's two blues under the pointer and the home page it opens.
 #include "support/MainWindowHarness.h"
 
+#include "app/Assessment.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "support/LangFiles.h"
 #include "vynui/controls/VynLabel.h"
@@ -112,4 +113,36 @@ TEST_F(ChromeTest, PoweredByTurnsRedWhenClickedAndStaysRed) {
     PointerAt(Centre(Form->lstInfo));
     EXPECT_EQ(Form->lblby->Font()->Color(), clRed);
     EXPECT_TRUE(Opened.empty()) << "\"Powered by:\" opens nothing";
+}
+
+// Another language changes the headline, the language caption, the row names and the reasons at
+// once; the details already shown stay in the language they came in; closing saves the choice.
+TEST_F(ChromeTest, ChoosingALanguageChangesTheTextsButNotTheDetailsShown) {
+    WriteUtf16File(FDir / "Languages/German.ini", "[Lang]\nNativeLanguage=Deutsch\n[Translation]\n"
+                                                 "cpu=Prozessor\n"
+                                                 "bootinfo=Startet nur vertrauenswürdige Firmware\n"
+                                                 "info10=Die Firmware kann keinen sicheren Start.\n"
+                                                 "lblinfo.Caption=Erfüllt dieser PC die Anforderungen?\n"
+                                                 "lbllang.Caption=Sprache:\n");
+    Make();
+    Gate.Open(rqProcessor);
+    Gate.Open(rqMemory);
+    Gate.Open(rqStorage);
+    Gate.Open(rqPartitionStyle);
+    Gate.Open(rqFirmware);
+    Gate.Open(rqSecureBoot);
+    ASSERT_TRUE(WaitRow(rqSecureBoot));
+    EXPECT_EQ(Form->Run().Row(rqSecureBoot).FUserStr, "PC boots only use trusted firmware");
+    Form->ChooseLanguage("German");
+    EXPECT_EQ(Form->lblinfo->Caption(), "Erfüllt dieser PC die Anforderungen?");
+    EXPECT_EQ(Form->lbllang->Caption(), "Sprache:");
+    String Caption;
+    Form->lstInfoItemGetCaption(Form->lstInfo, Form->lstInfo->GetItems(0), Caption);
+    EXPECT_EQ(Caption, "Prozessor");
+    EXPECT_EQ(Form->lstInfo->GetItems(rqSecureBoot)->UserStr(), "PC boots only use trusted firmware");
+    EXPECT_EQ(ReasonText(10), "Die Firmware kann keinen sicheren Start.");
+    Gate.OpenAll();
+    ASSERT_TRUE(PumpUntil([&] { return Gate.AllCalled() && Form->Run().LastStepsHandled() == WorkerCount; }));
+    Destroy();
+    EXPECT_NE(Config().find("Language=German"), std::string::npos) << Config();
 }
