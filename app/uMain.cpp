@@ -415,7 +415,7 @@ void TForm1::FillLanguageBox() {
     // shows nothing either way and is applied only once picked).
     for (const String& Name : FLanguage->Langs) {
         if (Name != FLanguage->LangName) continue;
-        if (!FLanguage->GetNativeLanguageName(Name).empty()) ApplyLanguage();
+        if (!FLanguage->GetNativeLanguageName(Name).empty()) ChooseLanguage(Name);
         break;
     }
 }

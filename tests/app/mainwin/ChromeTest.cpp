@@ -1,5 +1,6 @@
 // The bottom bar: the language caption fitting its text at a fixed height, "Powered by:" turning red
-// when clicked, the link's two blues under the pointer and the home page it opens.
+// when clicked, the link's two blues under the pointer and the home page it opens; choosing another
+// language.
 #include "support/MainWindowHarness.h"
 
 #include "app/Assessment.h"
