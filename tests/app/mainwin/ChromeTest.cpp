@@ -16,13 +16,6 @@ namespace {
 
 class ChromeTest : public MainWindowTest {
 protected:
-    void Make() {
-        TMainFormSetup S = Defaults();
-        S.Open = [this](const String& Address) { Opened.push_back(Address); };
-        Create(std::move(S));
-        Form->Show();
-        Pump();
-    }
     TPoint Centre(TControl* C) { return C->ClientToScreen({C->Width() / 2, C->Height() / 2}); }
     void PointerAt(TPoint Screen) {
         HeadlessBackend()->MouseMove(Screen);
@@ -32,7 +25,6 @@ protected:
         HeadlessBackend()->Click(Screen);
         Pump();
     }
-    std::vector<String> Opened;
 };
 
 } // namespace

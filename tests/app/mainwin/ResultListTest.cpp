@@ -20,13 +20,6 @@ protected:
         MainWindowTest::SetUp();
         Make();
     }
-    void Make() {
-        TMainFormSetup S = Defaults();
-        S.Open = [this](const String& Address) { Opened.push_back(Address); };
-        Create(std::move(S));
-        Form->Show();
-        Pump();
-    }
 
     TVynListBox* List() { return Form->lstInfo; }
     TVynLBoxItem* Row(Integer Index) { return List()->GetItems(Index); }
@@ -96,7 +89,6 @@ protected:
         return {R.Left + 160, R.Top, R.Right - 80, R.Bottom};
     }
 
-    std::vector<String> Opened;
 };
 
 } // namespace

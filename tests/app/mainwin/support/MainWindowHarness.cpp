@@ -173,6 +173,14 @@ TForm1* MainWindowTest::Create(TMainFormSetup S) {
     return Form;
 }
 
+void MainWindowTest::Make() {
+    TMainFormSetup S = Defaults();
+    S.Open = [this](const String& Address) { Opened.push_back(Address); };
+    Create(std::move(S));
+    Form->Show();
+    Pump();
+}
+
 void MainWindowTest::Destroy() {
     delete Form;
     Form = nullptr;

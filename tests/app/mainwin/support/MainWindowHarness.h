@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // Probes that wait until the test lets them run, then write the facts of their row. The probes
 // share the gate's state, so a worker that outlives its window and its test still finds it.
@@ -67,6 +68,8 @@ protected:
     // Makes the window as the application does (OnCreate runs).
     TForm1* Create(TMainFormSetup S);
     TForm1* Create() { return Create(Defaults()); }
+    // Makes the window with an opener that notes the addresses in Opened, and shows it.
+    void Make();
     // Frees the window now, as closing the program does.
     void Destroy();
 
@@ -84,4 +87,5 @@ protected:
     TProbeGate Gate;
     TLocalHttpServer Server;
     TForm1* Form = nullptr;
+    std::vector<String> Opened;
 };
