@@ -4,12 +4,15 @@
 #include "common/Translation.h"
 #include "i18n/LanguageSettings.h"
 #include "platform/sys/AppPaths.h"
+#include "platform/sys/Process.h"
 #include "platform/ui/Application.h"
 #include "probes/Rules.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -75,42 +78,75 @@ private:
     size_t FWidth = 0;
 };
 
-void PrintJson(const TAssessment& Run, std::ostream& Out) {
-    nlohmann::json Rows = nlohmann::json::array();
+// Keys in the documented order, which scripts and people reading the document rely on.
+void PrintJson(const TAssessment& Run, int ExitStatus, std::ostream& Out) {
+    nlohmann::ordered_json Rows = nlohmann::ordered_json::array();
     for (const TRequirementInfo& R : Requirements) {
         const TResultRow& Row = Run.Row(R.Row);
-        Rows.push_back({{"index", R.Row},
-                        {"requirement", R.Key},
-                        {"name", RowCaption(R.Row)},
-                        {"detail", Row.FUserStr},
-                        {"code", Row.FTag},
-                        {"status", StatusText(Row.FTag)},
-                        {"reason", ReasonText(Row.FTag)}});
+        nlohmann::ordered_json Item;
+        Item["index"] = R.Row;
+        Item["requirement"] = R.Key;
+        Item["name"] = RowCaption(R.Row);
+        Item["detail"] = Row.FUserStr;
+        Item["code"] = Row.FTag;
+        Item["status"] = StatusText(Row.FTag);
+        Item["reason"] = ReasonText(Row.FTag);
+        Rows.push_back(std::move(Item));
     }
-    nlohmann::json Doc = {{"rows", Rows}, {"exitStatus", ReportExitStatus(Run)}};
+    nlohmann::ordered_json Doc;
+    Doc["version"] = TOLVIX_VERSION_STRING;
+    Doc["rows"] = std::move(Rows);
+    Doc["exitStatus"] = ExitStatus;
     // Invalid UTF-8 from the machine is replaced rather than refused.
     Out << Doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     Out.flush();
 }
 
 void PrintUsage(std::ostream& S) {
-    S << "Usage: tolvix [--report] [--json] [--lang NAME]\n"
+    S << "Usage: tolvix [--report] [--json] [--lang NAME] [--timeout SECONDS]\n"
          "       tolvix --help | --version\n"
          "\n"
          "Checks whether this PC meets the Windows 11 system requirements and prints one row per\n"
          "requirement: what was found, the verdict, and the reason when it is not met.\n"
          "\n"
-         "  --report     print the rows as each check finishes (the default)\n"
-         "  --json       print one JSON document when all checks are done\n"
-         "  --lang NAME  use the language file NAME (e.g. English) for this run\n"
-         "  --help       show this help\n"
-         "  --version    show the program's version\n"
+         "  --report           print the rows as each check finishes (the default)\n"
+         "  --json             print one JSON document when all checks are done\n"
+         "  --lang NAME        use the language file NAME (e.g. English) for this run\n"
+         "  --timeout SECONDS  give up after SECONDS (default 300, 0 for no limit): the checks still\n"
+         "                     running are printed as not determined and their helpers ended\n"
+         "  --help             show this help\n"
+         "  --version          show the program's version\n"
          "\n"
-         "Exit status: 0 every requirement met, 1 one or more not met, 2 some could not be decided,\n"
-         "64 a usage error.\n";
+         "Exit status: 0 every requirement met, 1 one or more not met, 2 some could not be decided\n"
+         "(also when the time ran out), 64 a usage error.\n";
 }
 
+// The largest deadline a timer takes, in seconds (about 24 days).
+constexpr long MaxTimeoutSeconds = 2147483;
+
+bool ParseTimeout(const String& Text, Integer& Seconds) {
+    if (Text.empty() || Text.size() > 7 || Text.find_first_not_of("0123456789") != String::npos) return false;
+    const long V = std::stol(Text);
+    if (V > MaxTimeoutSeconds) return false;
+    Seconds = static_cast<Integer>(V);
+    return true;
+}
+
+int UsageError(const String& Message, std::ostream& Err) {
+    Err << "tolvix: " << Message << "\n";
+    PrintUsage(Err);
+    return ExitUsage;
+}
+
+constexpr UINT_PTR DeadlineTimer = 1;
+
+std::atomic<bool> GLeftWorkers{false};
+
 } // namespace
+
+bool TerminalReportLeftWorkers() {
+    return GLeftWorkers.load();
+}
 
 int ReportExitStatus(const TAssessment& Run) {
     bool AllCompatible = true;
@@ -127,9 +163,12 @@ int RunTerminalReport(const TReportOptions& Options, std::ostream& Out, std::ost
     if (!Language.Startup(Options.Language))
         Err << "tolvix: no language file named \"" << Options.Language << "\"; using English\n";
 
-    TAssessment Run(std::move(Probes));
+    // The workers write into the run until they end; a run given up on is left to them.
+    auto Owned = std::make_unique<TAssessment>(std::move(Probes));
+    TAssessment& Run = *Owned;
     TReportPrinter Printer(Out);
     Integer WorkersEnded = 0;
+    bool TimedOut = false;
     HWND Wnd = AllocateHWnd([&](TMessage& Message) {
         if (Message.Msg == WM_CHECKSTEP) {
             const Integer Row = Run.WMCheckStep(Message);
@@ -137,21 +176,39 @@ int RunTerminalReport(const TReportOptions& Options, std::ostream& Out, std::ost
         } else if (Message.Msg == WM_WORKERENDED) {
             // A worker that ended early sends no more steps; once both are over nothing will come.
             if (++WorkersEnded == WorkerCount) Application->Terminate();
+        } else if (Message.Msg == WM_TIMER && Message.WParam == DeadlineTimer && WorkersEnded < WorkerCount) {
+            TimedOut = true;
+            Application->Terminate();
         }
     });
+    const DWORD LimitMs = Options.TimeoutMs > 0 ? Options.TimeoutMs
+                                                : static_cast<DWORD>(Options.TimeoutSeconds) * 1000u;
+    if (LimitMs > 0) SetTimer(Wnd, DeadlineTimer, LimitMs);
     Run.StartWorkers(Wnd);
     Application->ResetTerminated();
     Application->Run();
+    // Destroying the window also releases a worker blocked in its send: it goes on, but its steps
+    // reach nobody.
     DeallocateHWnd(Wnd);
 
+    int Status = ReportExitStatus(Run);
+    if (TimedOut) {
+        // A helper that never returns must not outlive the report, nor a new one start after it.
+        EndChildProcesses();
+        GLeftWorkers = true;
+        (void)Owned.release();
+        Err << "tolvix: gave up waiting after " << LimitMs / 1000.0 << " seconds\n";
+        for (const TRequirementInfo& R : Requirements)
+            if (Run.Row(R.Row).FTag == rcWaiting) Status = 2;
+    }
     if (Options.Json) {
-        PrintJson(Run, Out);
+        PrintJson(Run, Status, Out);
     } else {
         for (const TRequirementInfo& R : Requirements) {
             if (Run.Row(R.Row).FTag == rcWaiting) Printer.PrintRow(Run, R.Row);
         }
     }
-    return ReportExitStatus(Run);
+    return Status;
 }
 
 int TolvixMain(int Argc, const char* const* Argv, std::ostream& Out, std::ostream& Err) {
@@ -166,15 +223,19 @@ int TolvixMain(int Argc, const char* const* Argv, std::ostream& Out, std::ostrea
             Options.Language = Argv[++i];
         } else if (A.rfind("--lang=", 0) == 0) {
             Options.Language = A.substr(7);
+        } else if (A == "--timeout" || A.rfind("--timeout=", 0) == 0) {
+            const bool Separate = A == "--timeout";
+            if ((Separate && i + 1 >= Argc) ||
+                !ParseTimeout(Separate ? String(Argv[++i]) : A.substr(10), Options.TimeoutSeconds))
+                return UsageError("--timeout needs a number of seconds from 0 to " +
+                                      std::to_string(MaxTimeoutSeconds),
+                                  Err);
         } else if (A == "--help" || A == "-h") {
             Help = true;
         } else if (A == "--version") {
             Version = true;
         } else {
-            Err << "tolvix: " << (A == "--lang" ? "--lang needs a language name" : "unknown option " + A)
-                << "\n";
-            PrintUsage(Err);
-            return ExitUsage;
+            return UsageError(A == "--lang" ? "--lang needs a language name" : "unknown option " + A, Err);
         }
     }
     if (Help) {

@@ -5,6 +5,7 @@
 
 #include "platform/sys/VersionInfo.h"
 
+#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -19,5 +20,13 @@ int main(int argc, char** argv) {
         if (OpenDisplay(Why)) return RunMainWindow();
         std::cerr << "tolvix: " << Why << "; printing the report instead\n";
     }
-    return TolvixMain(argc, argv, std::cout, std::cerr);
+    const int Status = TolvixMain(argc, argv, std::cout, std::cerr);
+    if (TerminalReportLeftWorkers()) {
+        // Workers still run in a report that gave up on them: end at once, before the program's
+        // static objects are torn down under them.
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(Status);
+    }
+    return Status;
 }

@@ -1,5 +1,9 @@
 # Shared build rules: warnings, sanitizers, layer libraries, test and benchmark executables.
 
+# Off by default: ccache does not cache compiles that use a precompiled header, and developers
+# rebuild with ccache; a clean build (CI) gains from it.
+option(TOLVIX_PCH "Precompile the test executables' common headers" OFF)
+
 if(TOLVIX_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -75,6 +79,14 @@ function(tolvix_test name)
     TOLVIX_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     TOLVIX_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
   tolvix_warnings(${name})
+  if(TOLVIX_PCH)
+    # GoogleTest's headers are most of a test file's compile time; parse them once per executable.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <functional> <map> <memory> <sstream>
+      <string> <vector>)
+    # With the header precompiled, g++ 12 reports its known false positives inside std::string's
+    # inlined copies (a string literal appended to a string); builds without it still check these.
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+  endif()
   set(labels ${T_LABELS})
   if(NOT labels)
     set(labels unit)

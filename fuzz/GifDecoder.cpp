@@ -1,3 +1,4 @@
+// fuzz-link: tolvix_vynui
 // Any byte sequence must end in a decoder or in the reader's error: never a crash, a hang or a
 // runaway allocation.
 

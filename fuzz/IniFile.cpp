@@ -1,3 +1,4 @@
+// fuzz-link: tolvix_rtl
 // INI and language files come from outside: any byte sequence must load into a string list and
 // both INI readers without a crash, a hang or a runaway allocation, and what we write must read
 // back as written.

@@ -1,3 +1,4 @@
+// fuzz-link: tolvix_vynui
 // The older skin form is a text file written by hand or by old tools: any text must import or raise
 // a conversion or read error without a crash, a hang or a runaway allocation, and leave the manager
 // as it was when it fails.

@@ -1,3 +1,4 @@
+// fuzz-link: tolvix_vynui
 // Skin streams come from files anyone can hand us: any byte sequence must either load or raise the
 // stream's read error, never crash, hang or allocate without bound; what loads must draw and save,
 // and the saved skin must load again to the same bytes.

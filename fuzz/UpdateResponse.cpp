@@ -1,3 +1,4 @@
+// fuzz-link: tolvix_update
 // Feeds arbitrary bytes to the update-response reader, raw and as the fetcher would pass them on.
 
 #include "update/UpdateResponse.h"

@@ -12,6 +12,7 @@ run_pkgs=(
   librsvg2-bin
 )
 test_pkgs=(
+  locales libxml2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libpixman-1-dev libgif-dev
   xcompmgr openbox xclip x11-xserver-utils

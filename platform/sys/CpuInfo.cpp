@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -146,6 +147,78 @@ std::vector<TSmbiosProcessor> ReadSmbiosProcessors() {
         pos = p;
     }
     return out;
+}
+
+// A clock in MHz from a figure in the given unit (1 kHz, 1000 Hz...), rounded to the nearest MHz
+// without adding to the figure: an attribute may hold anything, and one that does not fit an
+// Integer (no processor is that fast) is unusable.
+std::optional<Integer> ClockMhz(double Value, double PerMhz) {
+    if (!(Value > 0)) return std::nullopt;
+    const double mhz = std::floor(Value / PerMhz + 0.5);
+    if (!(mhz >= 1 && mhz < INT_MAX)) return std::nullopt;
+    return static_cast<Integer>(mhz);
+}
+
+std::optional<Integer> SysClock(const String& Path, double PerMhz) {
+    auto v = SysLong(Path);
+    return v ? ClockMhz(static_cast<double>(*v), PerMhz) : std::nullopt;
+}
+
+// The rated clock Intel and others print in the name: "... CPU @ 3.60GHz", "... @ 800MHz".
+std::optional<Integer> NameClock(const String& Name) {
+    size_t at = Name.rfind('@');
+    if (at == String::npos) return std::nullopt;
+    const char* p = Name.c_str() + at + 1;
+    while (*p == ' ')
+        ++p;
+    if (!(*p >= '0' && *p <= '9')) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(p, &end);
+    while (*end == ' ')
+        ++end;
+    if (std::strncmp(end, "GHz", 3) == 0) return ClockMhz(v, 0.001);
+    if (std::strncmp(end, "MHz", 3) == 0) return ClockMhz(v, 1);
+    return std::nullopt;
+}
+
+// Drivers whose cpuinfo_max_freq is the highest boost clock rather than the rated one.
+bool DriverMaxIsBoost(const String& Driver) {
+    return Driver == "intel_pstate" || Driver == "intel_cpufreq" || Driver.rfind("amd-pstate", 0) == 0 ||
+           Driver.rfind("amd_pstate", 0) == 0 || Driver == "cppc_cpufreq";
+}
+
+// The device tree's clock-frequency of the processor's node: one or two big-endian cells, in Hz.
+std::optional<Integer> DeviceTreeClock(const String& CpuDir) {
+    String cells;
+    if (!ReadSysFile(CpuDir + "of_node/clock-frequency", cells, 64) || (cells.size() != 4 && cells.size() != 8))
+        return std::nullopt;
+    UInt64 hz = 0;
+    for (char c : cells)
+        hz = hz << 8 | static_cast<unsigned char>(c);
+    return ClockMhz(static_cast<double>(hz), 1e6);
+}
+
+// MaxClockSpeed as Windows shows it: the processor's rated (base) clock, not its boost maximum.
+// The sources, in this order, the first that gives a figure wins:
+//  1. intel_pstate's base_frequency (kHz): the rated clock Intel's firmware reports.
+//  2. ACPI CPPC's nominal_freq (MHz): the rated clock of AMD's and ARM servers' firmware.
+//  3. the rated clock in the model name ("@ 3.60GHz").
+//  4. cpufreq's cpuinfo_max_freq (kHz), unless the driver is one whose maximum is the boost clock.
+//  5. /proc/cpuinfo's "cpu MHz": the clock now, which is what virtual machines show.
+//  6. the device tree's clock-frequency (Hz) of the processor's node, on boards without cpufreq.
+std::optional<Integer> RatedClock(const TCpuBlock& Block, long Cpu) {
+    const String dir = "/sys/devices/system/cpu/cpu" + std::to_string(Cpu) + "/";
+    if (auto mhz = SysClock(dir + "cpufreq/base_frequency", 1000)) return mhz;
+    if (auto mhz = SysClock(dir + "acpi_cppc/nominal_freq", 1)) return mhz;
+    if (auto it = Block.find("model name"); it != Block.end())
+        if (auto mhz = NameClock(it->second)) return mhz;
+    String driver;
+    ReadSysLine(dir + "cpufreq/scaling_driver", driver);
+    if (!DriverMaxIsBoost(driver))
+        if (auto mhz = SysClock(dir + "cpufreq/cpuinfo_max_freq", 1000)) return mhz;
+    if (double mhz = 0; Block.count("cpu MHz") && ParseDouble(Block.at("cpu MHz"), mhz))
+        if (auto r = ClockMhz(mhz, 1)) return r;
+    return DeviceTreeClock(dir);
 }
 
 bool Meaningful(const String& s) {
@@ -315,13 +388,7 @@ std::vector<TCpuPackage> ReadCpuPackages() {
             out.DataWidth = kernelWidth;
         }
 
-        String freq =
-            "/sys/devices/system/cpu/cpu" + std::to_string(first.Index) + "/cpufreq/cpuinfo_max_freq";
-        // Rounded to the nearest MHz without adding to the value: the attribute may hold anything.
-        if (auto khz = SysLong(freq); khz && *khz > 0 && *khz / 1000 < INT_MAX)
-            out.MaxClockSpeed = static_cast<Integer>(*khz / 1000 + (*khz % 1000 >= 500 ? 1 : 0));
-        else if (double mhz = 0; b.count("cpu MHz") && ParseDouble(b.at("cpu MHz"), mhz) && mhz > 0)
-            out.MaxClockSpeed = static_cast<Integer>(std::lround(mhz));
+        out.MaxClockSpeed = RatedClock(b, first.Index);
 
         std::set<String> cores;
         bool allKeyed = true;

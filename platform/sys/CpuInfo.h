@@ -1,6 +1,6 @@
 #pragma once
 // What the machine tells about its processors, read under the sysroot from /proc/cpuinfo,
-// /sys/devices/system/cpu, the SMBIOS table (/sys/firmware/dmi/tables/DMI) and the machine name. The WMI
+// /sys/devices/system/cpu (cpufreq, ACPI CPPC, the device tree node), the SMBIOS table (/sys/firmware/dmi/tables/DMI) and the machine name. The WMI
 // provider turns it into Win32_Processor objects; a value the sources do not give stays empty.
 
 #include "platform/rtl/Types.h"
@@ -15,7 +15,7 @@ struct TCpuPackage {
     std::optional<Integer> Architecture;  // WMI's code, from the machine name
     std::optional<Integer> DataWidth;     // 64 or 32
     std::optional<Integer> AddressWidth;  // the running kernel's width
-    std::optional<Integer> MaxClockSpeed; // MHz
+    std::optional<Integer> MaxClockSpeed; // MHz, the rated clock (see RatedClock in CpuInfo.cpp)
     std::optional<Integer> NumberOfCores; // physical cores of this package
     std::optional<Integer> NumberOfLogicalProcessors;
 };

@@ -13,50 +13,134 @@
 
 namespace {
 
-// What each level means, and why a row gets it:
-//  DirectX 12 class: DDI 12 on a WDDM 2.0 driver, the lowest driver model that carries DirectX 12.
-//  DirectX 11 class: DDI 11 on WDDM 1.3, the last driver model before DirectX 12.
-//  Basic display adapter: DDI 12 with WDDM 1.3, which is what Windows 10 and 11 report for their own
-//  basic display driver (a software renderer over the firmware's frame buffer); its WDDM 1.3 never
-//  passes a WDDM 2 requirement, which is the truth for a machine without a graphics driver.
-constexpr TDisplayLevel LevelDx12 = {"12", "WDDM 2.0"};
-constexpr TDisplayLevel LevelDx11 = {"11", "WDDM 1.3"};
+// The levels the vendors' last Windows 10 drivers report for a generation, as dxdiag shows them
+// (DDI version, driver model). Windows 10 from version 2004 on runs current drivers at WDDM 2.7,
+// its highest model, so every generation still served by its vendor reports that.
+constexpr TDisplayLevel LevelDx12Wddm27 = {"12", "WDDM 2.7"};
+constexpr TDisplayLevel LevelDx12Wddm23 = {"12", "WDDM 2.3"};
+constexpr TDisplayLevel LevelDx12Wddm20 = {"12", "WDDM 2.0"};
+constexpr TDisplayLevel LevelDx111Wddm20 = {"11.1", "WDDM 2.0"};
+constexpr TDisplayLevel LevelDx11Wddm13 = {"11", "WDDM 1.3"};
+constexpr TDisplayLevel LevelDx10Wddm13 = {"10", "WDDM 1.3"};
+constexpr TDisplayLevel LevelDx101Wddm11 = {"10.1", "WDDM 1.1"};
+constexpr TDisplayLevel LevelDx10Wddm11 = {"10", "WDDM 1.1"};
+constexpr TDisplayLevel LevelDx9Wddm11 = {"9", "WDDM 1.1"};
+// The basic display adapter: DDI 12 with WDDM 1.3, which is what Windows 10 and 11 report for their
+// own basic display driver (a software renderer over the firmware's frame buffer); its WDDM 1.3
+// never passes a WDDM 2 requirement, which is the truth for a machine without a graphics driver.
 constexpr TDisplayLevel LevelBasic = {"12", "WDDM 1.3"};
 
 struct TIdRange {
     unsigned From, To;
 };
 
-// Intel graphics of generation 9 (Skylake) and later, by device id: Skylake 19xx, Apollo Lake 5Axx,
-// Kaby Lake 59xx, Gemini Lake 31xx, Amber/Whiskey Lake 87xx, Coffee Lake 3Exx, Comet Lake 9Bxx,
-// Ice Lake 8Axx, Elkhart Lake 45xx, Jasper Lake 4Exx, Tiger Lake 9Axx, Rocket Lake 4Cxx, DG1 49xx,
-// Alder Lake 46xx, Raptor Lake A7xx, Arc 56xx, Meteor/Arrow Lake 7Dxx, Lunar Lake 64xx,
-// Battlemage E2xx. All have DirectX 12 drivers on WDDM 2.x.
-const TIdRange IntelGen9Plus[] = {{0x1900, 0x19FF}, {0x5A00, 0x5AFF}, {0x5900, 0x59FF}, {0x3180, 0x31FF},
-                                  {0x8700, 0x87FF}, {0x3E00, 0x3EFF}, {0x9B00, 0x9BFF}, {0x8A00, 0x8AFF},
-                                  {0x4500, 0x45FF}, {0x4E00, 0x4EFF}, {0x9A00, 0x9AFF}, {0x4C00, 0x4CFF},
-                                  {0x4900, 0x49FF}, {0x4600, 0x46FF}, {0xA700, 0xA7FF}, {0x5600, 0x56FF},
-                                  {0x7D00, 0x7DFF}, {0x6400, 0x64FF}, {0xE200, 0xE2FF}};
-// Intel generations 7 to 8 (Ivy Bridge 015x-016x, Valleyview 0F3x, Haswell 04xx/0Axx/0Cxx/0Dxx,
-// Broadwell 16xx, Cherryview 22Bx): DirectX 11 hardware; counted as DirectX 11 class.
-const TIdRange IntelGen7To8[] = {{0x0150, 0x016F}, {0x0F30, 0x0F3F}, {0x0400, 0x04FF}, {0x0A00, 0x0AFF},
-                                 {0x0C00, 0x0CFF}, {0x0D00, 0x0DFF}, {0x1600, 0x16FF}, {0x22B0, 0x22BF}};
-// NVIDIA Fermi and later by device id as nouveau drives them: GF1xx 06C0-0DFF are mixed with older
-// parts, so only the unambiguous ranges: Kepler GK107 0FC0-0FFF, GK110 1000-103F, GF119/GF110
-// 1040-109F, and everything from GK104 (1180) on. Fermi and later have DirectX 12 drivers on WDDM 2.x.
-const TIdRange NvidiaFermiPlus[] = {{0x0FC0, 0x0FFF}, {0x1000, 0x109F}, {0x1180, 0x2FFF}};
+// One generation of one vendor's parts: the Linux drivers that drive it, its device ids, and the
+// levels Windows reports for it. The first row that matches decides; a device no row places is
+// left to the basic display adapter, never guessed up.
+struct TGenerationRow {
+    unsigned VendorId;
+    const char* Drivers; // blank-separated
+    std::vector<TIdRange> Ids; // empty: every device the drivers take
+    TDisplayLevel Level;
+};
 
-bool InRanges(unsigned Id, const TIdRange* R, size_t N) {
-    for (size_t i = 0; i < N; ++i)
-        if (Id >= R[i].From && Id <= R[i].To) return true;
-    return false;
+const std::vector<TGenerationRow>& GenerationTable() {
+    static const std::vector<TGenerationRow> Rows = {
+        // ---- Intel (8086), by device id.
+        // Gen 12 and later (Tiger Lake, Rocket Lake, DG1, Alder/Raptor Lake, Arc, Meteor/Lunar Lake,
+        // Battlemage), the only ones xe drives. Intel Graphics Driver 31.0.101.x for Windows 10:
+        // DirectX 12, WDDM 2.7.
+        {0x8086, "xe", {}, LevelDx12Wddm27},
+        // Gen 9 to 11 (Skylake 19xx, Apollo Lake 5Axx, Kaby Lake 59xx, Gemini Lake 31xx, Amber/
+        // Whiskey Lake 87xx, Coffee Lake 3Exx, Comet Lake 9Bxx, Ice Lake 8Axx, Elkhart Lake 45xx,
+        // Jasper Lake 4Exx) and gen 12 and later on i915 (Tiger Lake 9Axx, Rocket Lake 4Cxx, DG1
+        // 49xx, Alder Lake 46xx, Raptor Lake A7xx, Arc 56xx, Meteor/Arrow Lake 7Dxx, Lunar Lake 64xx,
+        // Battlemage E2xx). Intel's 6th-10th gen legacy driver 31.0.101.2xxx and the current
+        // 31.0.101.x for Windows 10: DirectX 12, WDDM 2.7.
+        {0x8086, "i915",
+         {{0x1900, 0x19FF}, {0x5A00, 0x5AFF}, {0x5900, 0x59FF}, {0x3180, 0x31FF}, {0x8700, 0x87FF},
+          {0x3E00, 0x3EFF}, {0x9B00, 0x9BFF}, {0x8A00, 0x8AFF}, {0x4500, 0x45FF}, {0x4E00, 0x4EFF},
+          {0x9A00, 0x9AFF}, {0x4C00, 0x4CFF}, {0x4900, 0x49FF}, {0x4600, 0x46FF}, {0xA700, 0xA7FF},
+          {0x5600, 0x56FF}, {0x7D00, 0x7DFF}, {0x6400, 0x64FF}, {0xE200, 0xE2FF}},
+         LevelDx12Wddm27},
+        // Gen 8, Broadwell 16xx. Intel 20.19.15.x, the last driver for 5th gen Core: DirectX 12
+        // (feature level 11_1), WDDM 2.0.
+        {0x8086, "i915", {{0x1600, 0x16FF}}, LevelDx12Wddm20},
+        // Gen 7.5, Haswell 04xx/0Axx/0Cxx/0Dxx. Intel 15.40.44.5107 and later, the last for 4th gen
+        // Core, switched DirectX 12 off: DDI 11.1, WDDM 2.0.
+        {0x8086, "i915", {{0x0400, 0x04FF}, {0x0A00, 0x0AFF}, {0x0C00, 0x0CFF}, {0x0D00, 0x0DFF}},
+         LevelDx111Wddm20},
+        // Gen 7, Ivy Bridge 015x-016x and Bay Trail 0F3x; gen 8 Cherry Trail/Braswell 22Bx, whose
+        // Windows 10 driver we count no higher. Intel 15.33.x, the last for 3rd gen Core: DirectX 11
+        // (feature level 11_0), WDDM 1.3.
+        {0x8086, "i915", {{0x0150, 0x016F}, {0x0F30, 0x0F3F}, {0x22B0, 0x22BF}}, LevelDx11Wddm13},
+        // Gen 6, Sandy Bridge 010x-012x. Intel 9.17.10.x, a Windows 7/8 driver that Windows 10 takes:
+        // DirectX 10.1, WDDM 1.1.
+        {0x8086, "i915", {{0x0100, 0x012F}}, LevelDx101Wddm11},
+        // Gen 4 and 5, GMA X3100/X4500 (29xx, 2Axx, 2Exx) and Ironlake 004x. Intel 8.15.10.x, a
+        // Windows 7 driver: DirectX 10, WDDM 1.1.
+        {0x8086, "i915", {{0x2970, 0x29AF}, {0x2A00, 0x2A4F}, {0x2E00, 0x2E9F}, {0x0040, 0x004F}},
+         LevelDx10Wddm11},
+
+        // ---- AMD (1002).
+        // amdgpu drives only GCN and later. AMD Adrenalin 21.5.2, the last driver for GCN 1-3 (the
+        // oldest amdgpu takes), and every later one on Windows 10: DirectX 12, WDDM 2.7.
+        {0x1002, "amdgpu", {}, LevelDx12Wddm27},
+        // GCN 1 and 2 on radeon: Southern Islands (Oland 660x-663x, Hainan 666x-667x, Tahiti
+        // 678x-679x, Pitcairn/Cape Verde 680x-683x) and Sea Islands (Kaveri 1304-131F, Bonaire
+        // 664x-665x, Hawaii 67Ax-67Bx, Kabini 983x, Mullins 985x). Adrenalin 21.5.2 as above.
+        {0x1002, "radeon",
+         {{0x6600, 0x663F}, {0x6660, 0x667F}, {0x6780, 0x679F}, {0x6800, 0x683F}, {0x1304, 0x131F},
+          {0x6640, 0x665F}, {0x67A0, 0x67BF}, {0x9830, 0x983F}, {0x9850, 0x985F}},
+         LevelDx12Wddm27},
+        // TeraScale 2 and 3: Evergreen (Radeon HD 5000, 688x-68Fx), Northern Islands (HD 6000,
+        // 670x-677x), Sumo 964x, Palm 980x, Trinity/Richland 99xx. Radeon Software Crimson 16.2.1
+        // beta, the last driver for them, on Windows 10: DirectX 11 (feature level 11_0), WDDM 1.3.
+        {0x1002, "radeon",
+         {{0x6700, 0x677F}, {0x6880, 0x68FF}, {0x9640, 0x964F}, {0x9800, 0x980F}, {0x9900, 0x99FF}},
+         LevelDx11Wddm13},
+        // TeraScale 1: Radeon HD 2000-4000 (94xx-95xx) and the RS780/RS880 chipsets (961x, 971x).
+        // Catalyst 13.4 legacy, the last driver for them, a Windows 7/8 driver: DirectX 10/10.1,
+        // WDDM 1.1.
+        {0x1002, "radeon", {{0x9400, 0x95FF}, {0x9610, 0x961F}, {0x9710, 0x971F}}, LevelDx10Wddm11},
+
+        // ---- NVIDIA (10DE), the same rows for nouveau and the proprietary driver.
+        // Kepler and later (GK107 0FCx-0FFx, GK110 100x-103x, GK104/GK106 118x-11Fx, GK208 and
+        // everything from Maxwell on, 128x-2FFF). NVIDIA R470, the last branch for Kepler, and every
+        // later one on Windows 10: DirectX 12 (Kepler at feature level 11_0), WDDM 2.7.
+        {0x10DE, "nouveau nvidia",
+         {{0x0FC0, 0x0FFF}, {0x1000, 0x103F}, {0x1180, 0x11FF}, {0x1280, 0x2FFF}}, LevelDx12Wddm27},
+        // Fermi (GF100 06Cx-06Dx, GF106/GF108 0DCx-0DFx, GF104 0E2x-0E3x, GF108 0F0x-0F3x,
+        // GF119/GF110 104x-109x, GF117 114x-117x, GF114/GF116 120x-127x). NVIDIA R390 (391.35), the
+        // last for Fermi: DirectX 12 (feature level 11_0), WDDM 2.3.
+        {0x10DE, "nouveau nvidia",
+         {{0x06C0, 0x06DF}, {0x0DC0, 0x0DFF}, {0x0E20, 0x0E3F}, {0x0F00, 0x0F3F}, {0x1040, 0x109F},
+          {0x1140, 0x117F}, {0x1200, 0x127F}},
+         LevelDx12Wddm23},
+        // Tesla (G80 019x, G84/G86 040x-045x, GT200 05Ex-05Fx, G92/G94/G96 060x-06Bx, G98 06Ex,
+        // MCP7x 084x-087x, GT216/GT218 0A2x-0A7x, GT215 0CAx-0CBx, GT218 10Cx). NVIDIA R340
+        // (342.01), the last for Tesla: DirectX 10/10.1, WDDM 1.3.
+        {0x10DE, "nouveau nvidia",
+         {{0x0190, 0x019F}, {0x0400, 0x045F}, {0x05E0, 0x05FF}, {0x0600, 0x06BF}, {0x06E0, 0x06FF},
+          {0x0840, 0x087F}, {0x0A20, 0x0A7F}, {0x0CA0, 0x0CBF}, {0x10C0, 0x10DF}},
+         LevelDx10Wddm13},
+        // Curie, GeForce 6 and 7 (NV40 to G73, C51/C61/C67). NVIDIA R309 (309.08), the last for
+        // them, a Windows 7/8 driver: DirectX 9.0c, WDDM 1.1.
+        {0x10DE, "nouveau nvidia",
+         {{0x0040, 0x004F}, {0x0090, 0x009F}, {0x00C0, 0x00CF}, {0x0140, 0x016F}, {0x01D0, 0x01DF},
+          {0x0210, 0x022F}, {0x0240, 0x024F}, {0x0290, 0x029F}, {0x0390, 0x039F}, {0x03D0, 0x03DF},
+          {0x0530, 0x053F}},
+         LevelDx9Wddm11},
+    };
+    return Rows;
 }
 
-// The proprietary NVIDIA driver from series 390 on supports Fermi and later only.
-bool NvidiaDriverIsModern() {
-    String v;
-    if (!ReadSysLine("/sys/module/nvidia/version", v)) return false;
-    return std::atoi(v.c_str()) >= 390;
+bool DriverListed(const char* Drivers, const String& Driver) {
+    std::istringstream in(Drivers);
+    String d;
+    while (in >> d)
+        if (d == Driver) return true;
+    return false;
 }
 
 unsigned HexAttr(const String& Path, bool& Ok) {
@@ -104,25 +188,34 @@ bool IsFirmwareFramebuffer(const String& Driver) {
 } // namespace
 
 TDisplayLevel DisplayLevelFor(const String& KernelDriver, unsigned VendorId, unsigned DeviceId) {
-    const String& d = KernelDriver;
-    // amdgpu drives only GCN and later Radeon parts, all of which have DirectX 12 drivers.
-    if (d == "amdgpu" && VendorId == 0x1002) return LevelDx12;
-    // radeon drives TeraScale (DirectX 11 at most) and the first GCN parts: the lower of the two.
-    if (d == "radeon" && VendorId == 0x1002) return LevelDx11;
-    // xe drives Intel generation 12 (Tiger Lake) and later only.
-    if (d == "xe" && VendorId == 0x8086) return LevelDx12;
-    if (d == "i915" && VendorId == 0x8086) {
-        if (InRanges(DeviceId, IntelGen9Plus, std::size(IntelGen9Plus))) return LevelDx12;
-        if (InRanges(DeviceId, IntelGen7To8, std::size(IntelGen7To8))) return LevelDx11;
+    // A device bound to no graphics driver of its vendor (none, a virtual adapter, vfio) or of a
+    // generation we cannot place is what Windows would drive with its basic display driver.
+    if (KernelDriver.empty()) return LevelBasic;
+    for (const TGenerationRow& Row : GenerationTable()) {
+        if (Row.VendorId != VendorId || !DriverListed(Row.Drivers, KernelDriver)) continue;
+        if (Row.Ids.empty()) return Row.Level;
+        for (const TIdRange& R : Row.Ids)
+            if (DeviceId >= R.From && DeviceId <= R.To) return Row.Level;
     }
-    if (d == "nouveau" && VendorId == 0x10DE &&
-        InRanges(DeviceId, NvidiaFermiPlus, std::size(NvidiaFermiPlus)))
-        return LevelDx12;
-    if (d == "nvidia" && VendorId == 0x10DE && NvidiaDriverIsModern()) return LevelDx12;
-    // Anything else (no driver, a virtual adapter, a generation we cannot place) is what Windows
-    // would drive with its basic display driver.
     return LevelBasic;
 }
+
+namespace {
+
+// A name ends at the line's end; a control character inside a line (a stray carriage return, a
+// zero) ends it too, so no name carries one into a report or a terminal.
+String PciName(const String& Line, size_t From) {
+    size_t b = Line.find_first_not_of(' ', From);
+    if (b == String::npos) return {};
+    size_t e = b;
+    while (e < Line.size() && static_cast<unsigned char>(Line[e]) >= 0x20)
+        ++e;
+    while (e > b && Line[e - 1] == ' ')
+        --e;
+    return Line.substr(b, e - b);
+}
+
+} // namespace
 
 TPciNames LookUpPciIds(const String& PciIdsText, unsigned VendorId, unsigned DeviceId) {
     TPciNames r;
@@ -145,15 +238,13 @@ TPciNames LookUpPciIds(const String& PciIdsText, unsigned VendorId, unsigned Dev
             if (line.size() > 1 && line[0] == 'C' && line[1] == ' ') break;
             if (line.size() > 6 && lower(line.substr(0, 4)) == venL && line[4] == ' ') {
                 inVendor = true;
-                size_t b = line.find_first_not_of(' ', 4);
-                r.Vendor = b == String::npos ? String() : line.substr(b);
+                r.Vendor = PciName(line, 4);
             }
             continue;
         }
         if (!inVendor || line.size() < 2 || line[1] == '\t') continue; // subsystem lines
         if (line.size() > 7 && lower(line.substr(1, 4)) == devL && line[5] == ' ') {
-            size_t b = line.find_first_not_of(' ', 5);
-            r.Device = b == String::npos ? String() : line.substr(b);
+            r.Device = PciName(line, 5);
             break;
         }
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -27,6 +28,20 @@ struct TProcessState {
 };
 
 namespace {
+
+// The children that may still run, by pid (each leads its own process group), and whether new ones
+// may start. Starting and ending hold the lock, so no child slips in after EndChildProcesses. Never
+// destroyed: reaper threads may still use it while the program's statics are torn down.
+struct TChildren {
+    std::mutex Lock;
+    std::set<pid_t> Live;
+    bool Ended = false;
+};
+
+TChildren& Children() {
+    static TChildren* const C = new TChildren;
+    return *C;
+}
 
 bool IsExecutableFile(const String& Path) {
     struct stat st {};
@@ -47,11 +62,20 @@ Integer ExitCodeOf(int Status) {
 // Waits for the child in the background for as long as it runs, so a child that outlives its
 // caller's time limit is still reaped and never stays behind as a zombie.
 void ReapInBackground(pid_t Pid, std::shared_ptr<TProcessState> State) {
+    // Wait for the end without reaping, then reap and forget the pid in one step under the lock: a
+    // reaped pid may be reused at once, and EndChildProcesses must never see it then.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(Pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
     int status = 0;
     pid_t r;
-    do {
-        r = ::waitpid(Pid, &status, 0);
-    } while (r < 0 && errno == EINTR);
+    {
+        std::lock_guard<std::mutex> g(Children().Lock);
+        do {
+            r = ::waitpid(Pid, &status, 0);
+        } while (r < 0 && errno == EINTR);
+        Children().Live.erase(Pid);
+    }
     std::lock_guard<std::mutex> g(State->Lock);
     State->Exited = true;
     State->Status = r == Pid ? status : 0;
@@ -62,8 +86,10 @@ void ReapInBackground(pid_t Pid, std::shared_ptr<TProcessState> State) {
 void PollChild(pid_t Pid, TProcessState& State) {
     if (State.Exited) return;
     int status = 0;
+    std::lock_guard<std::mutex> g(Children().Lock);
     pid_t r = ::waitpid(Pid, &status, WNOHANG);
     if (r == Pid || (r < 0 && errno == ECHILD)) {
+        Children().Live.erase(Pid);
         State.Exited = true;
         State.Status = r == Pid ? status : 0;
     }
@@ -221,11 +247,21 @@ std::unique_ptr<TChildProcess> TChildProcess::Start(const std::vector<String>& A
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = -1;
-    // glibc reports a failed exec here (not as exit code 127), so a program that cannot run is a
-    // start failure.
-    int rc = posix_spawn(&pid, exe.c_str(), &fa, &attr, args.data(), environ);
+    int rc = 0;
+    {
+        std::lock_guard<std::mutex> g(Children().Lock);
+        if (Children().Ended) {
+            rc = ECANCELED;
+        } else {
+            // glibc reports a failed exec here (not as exit code 127), so a program that cannot run
+            // is a start failure.
+            rc = posix_spawn(&pid, exe.c_str(), &fa, &attr, args.data(), environ);
+            if (rc == 0) Children().Live.insert(pid);
+        }
+    }
     posix_spawn_file_actions_destroy(&fa);
     posix_spawnattr_destroy(&attr);
+    if (rc == ECANCELED) return fail(exe + ": not started, the program is ending its child processes");
     if (rc != 0) return fail(exe + ": " + std::strerror(rc));
 
     auto state = std::make_shared<TProcessState>();
@@ -270,4 +306,17 @@ bool TChildProcess::Running() {
     std::lock_guard<std::mutex> g(FState->Lock);
     if (!FState->Reaper) PollChild(FPid, *FState);
     return !FState->Exited;
+}
+
+void EndChildProcesses() {
+    std::lock_guard<std::mutex> g(Children().Lock);
+    Children().Ended = true;
+    // The pids stay ours until they are reaped, which removes them here first: no stranger is hit.
+    for (pid_t Pid : Children().Live)
+        ::kill(-Pid, SIGKILL);
+}
+
+void AllowChildProcesses() {
+    std::lock_guard<std::mutex> g(Children().Lock);
+    Children().Ended = false;
 }

@@ -54,6 +54,12 @@ private:
     std::shared_ptr<TProcessState> FState;
 };
 
+// Ends every child this program started that still runs, with its process group, and refuses to
+// start new ones from then on (Start fails), so a program that gives up waiting leaves nothing
+// behind. AllowChildProcesses lets children start again (a second run in the same process, tests).
+void EndChildProcesses();
+void AllowChildProcesses();
+
 // Splits a command line the way a Windows program's runtime does: blanks separate arguments,
 // double quotes group them, 2n backslashes before a quote give n backslashes and a quote that
 // toggles grouping, 2n+1 give n backslashes and a literal quote, "" inside a group gives a literal

@@ -17,26 +17,33 @@ template <class T> Variant Opt(const std::optional<T>& V) {
     return V ? Variant(*V) : Variant::MakeNull();
 }
 
-// WMI describes a device completely or not at all. A package whose sources are cut short (a
-// truncated /proc/cpuinfo, a TPM folder without its files) is left out, so a query finds nothing
-// and the checks keep their neutral facts instead of failing on a value nobody could read.
+// What Windows shows for a value its sources do not give: 0 for a figure, empty for a name.
+template <class T> Variant OrEmpty(const std::optional<T>& V) {
+    return Variant(V.value_or(T{}));
+}
+
+// Windows has a processor object for every processor it knows by name or architecture, with 0 for
+// the figures it cannot read (an ARM board without cpufreq has no clock). A package we know
+// neither way (a truncated /proc/cpuinfo, no machine name) is left out, so a query finds nothing
+// and the checks keep their neutral facts.
 void ProcessorObjects(std::vector<TWmiObject>& Objects) {
     for (const TCpuPackage& p : ReadCpuPackages()) {
-        if (!p.Name || !p.Architecture || !p.DataWidth || !p.MaxClockSpeed || !p.NumberOfCores) continue;
+        if (!p.Name && !p.Architecture) continue;
         TWmiObject o;
         o["DeviceID"] = Variant("CPU" + std::to_string(Objects.size()));
-        o["Name"] = Opt(p.Name);
+        o["Name"] = OrEmpty(p.Name);
         o["Manufacturer"] = Opt(p.Manufacturer);
-        o["Architecture"] = Opt(p.Architecture);
-        o["DataWidth"] = Opt(p.DataWidth);
+        o["Architecture"] = OrEmpty(p.Architecture);
+        o["DataWidth"] = OrEmpty(p.DataWidth);
         o["AddressWidth"] = Opt(p.AddressWidth);
-        o["MaxClockSpeed"] = Opt(p.MaxClockSpeed);
-        o["NumberOfCores"] = Opt(p.NumberOfCores);
+        o["MaxClockSpeed"] = OrEmpty(p.MaxClockSpeed);
+        o["NumberOfCores"] = OrEmpty(p.NumberOfCores);
         o["NumberOfLogicalProcessors"] = Opt(p.NumberOfLogicalProcessors);
         Objects.push_back(std::move(o));
     }
 }
 
+// WMI describes a TPM completely or not at all: one whose folder lacks its files is left out.
 void TpmObjects(const TTpmInfo& Tpm, std::vector<TWmiObject>& Objects) {
     if (!Tpm.Activated || !Tpm.Enabled || !Tpm.SpecVersion) return;
     TWmiObject o;

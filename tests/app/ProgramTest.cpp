@@ -1,4 +1,5 @@
 // The built program, run as a user runs it, against fixture machines.
+#include "support/ProcessTable.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
@@ -6,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <sstream>
 #include <sys/wait.h>
@@ -65,6 +68,10 @@ TEST(Program, JudgesFixtureMachines) {
         {"uefi-secureboot-tpm2", 0, {0, 0, 0, 0, 0, 0, 0, 0}},
         {"legacy-notpm", 1, {-2, 0, 0, 7, 16, 10, 0, 13}},
         {"tpm12", 1, {-2, 0, 0, 0, 0, 0, 12, 15}},
+        // Graphics cards whose last Windows drivers stop at DirectX 10 and 11.
+        {"intel-desktop", 1, {0, 0, 0, 0, 0, 0, 11, 0}},
+        {"amd-desktop", 1, {0, 0, 0, 0, 0, 0, 11, 0}},
+        {"arm-board", 1, {-3, 0, 0, 0, 0, 0, 12, 13}},
     };
     for (const auto& C : Cases) {
         const TResult R = RunProgram(Tolvix, "--json --lang English", Machine(C.Machine));
@@ -122,6 +129,56 @@ TEST(Program, OptionsAsUsersExpect) {
     EXPECT_EQ(Bad.Out, "");
     EXPECT_NE(Bad.Err.find("--frobnicate"), std::string::npos);
     EXPECT_NE(Bad.Err.find("Usage: tolvix"), std::string::npos);
+}
+
+TEST(Program, TheDeadlineEndsAReportWhoseHelperNeverReturnsAndLeavesNoProcess) {
+    // A PowerShell that never answers, which starts a child of its own; the real dxdiag stand-in.
+    TScratchDir Tools;
+    const std::string Pids = Tools / "pids";
+    WriteScript(Tools.Path(), "powershell",
+                "echo $$ >> '" + Pids + "'\nsleep 600 &\necho $! >> '" + Pids + "'\nwait\n");
+    std::filesystem::create_symlink(std::string(TOLVIX_BIN_DIR) + "/dxdiag", Tools / "dxdiag");
+    const std::string Env = "TOLVIX_SYSROOT='" + MachineFixture("uefi-secureboot-tpm2") + "' TOLVIX_TOOL_PATH='" +
+                            Tools.Path() + "'";
+    const auto Start = std::chrono::steady_clock::now();
+    const TResult R = RunProgram(Tolvix, "--json --lang English --timeout 2", Env);
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    EXPECT_EQ(R.Status, 2) << R.Err;
+    EXPECT_GE(Seconds, 2.0);
+    EXPECT_LT(Seconds, 3.0) << "within the deadline and a second";
+    EXPECT_NE(R.Err.find("gave up waiting after 2 seconds"), std::string::npos) << R.Err;
+    // Partition style waited for the helper; the rows after it on the same worker never came.
+    EXPECT_EQ(Codes(R.Out), (std::vector<int>{0, 0, 0, -1, -1, -1, 0, -1}));
+
+    std::istringstream In(ReadTestFile(Pids));
+    std::vector<int> Started;
+    for (int Pid; In >> Pid;)
+        Started.push_back(Pid);
+    ASSERT_EQ(Started.size(), 2u) << "the helper and its child both ran";
+    for (int Pid : Started)
+        EXPECT_TRUE(GoneWithin(Pid, 2000)) << Pid;
+}
+
+TEST(Program, TheReadmesAnsibleFactPrintsTheReport) {
+    // The example as README shows it, with the program's path of this build.
+    const std::string Readme = ReadTestFile(std::string(TOLVIX_SOURCE_DIR) + "/README.md");
+    const size_t From = Readme.find("    #!/bin/sh\n    # /etc/ansible/facts.d/tolvix.fact");
+    ASSERT_NE(From, std::string::npos);
+    std::string Script;
+    std::istringstream In(Readme.substr(From));
+    for (std::string L; std::getline(In, L) && L.rfind("    ", 0) == 0;)
+        Script += L.substr(4) + "\n";
+    const std::string Installed = "/usr/local/bin/tolvix";
+    ASSERT_NE(Script.find(Installed), std::string::npos) << Script;
+    Script.replace(Script.find(Installed), Installed.size(), Tolvix);
+    TScratchDir Dir;
+    WriteExecutable(Dir / "tolvix.fact", Script);
+    // Ansible takes the fact only from a script that succeeds, whatever the verdict.
+    const TResult R = RunProgram(Dir / "tolvix.fact", "", Machine("legacy-notpm"));
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    const auto Doc = nlohmann::json::parse(R.Out);
+    EXPECT_EQ(Doc.at("exitStatus"), 1);
+    EXPECT_EQ(Doc.at("rows").size(), 8u);
 }
 
 TEST(Program, WideRowNamesKeepTheColumnsAligned) {

@@ -1,10 +1,12 @@
 #include "app/Report.h"
 
 #include "platform/rtl/Threads.h"
+#include "platform/sys/Process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <mutex>
 #include <sstream>
 
@@ -129,6 +131,51 @@ TEST(Report, JsonRowsCarryKeysCodesAndReasons) {
     EXPECT_EQ(Rows[0].at("detail").get<std::string>().rfind("Odd \x01 name \"quoted\" ", 0), 0u);
 }
 
+TEST(Report, JsonKeysInTheDocumentedOrderWithTheVersion) {
+    std::ostringstream Out, Err;
+    RunTerminalReport(English(true), Out, Err, FixedProbes());
+    const auto Doc = nlohmann::ordered_json::parse(Out.str());
+    auto KeysOf = [](const nlohmann::ordered_json& J) {
+        std::vector<std::string> Keys;
+        for (const auto& [K, V] : J.items())
+            Keys.push_back(K);
+        return Keys;
+    };
+    EXPECT_EQ(KeysOf(Doc), (std::vector<std::string>{"version", "rows", "exitStatus"}));
+    EXPECT_EQ(Doc.at("version"), TOLVIX_VERSION_STRING);
+    for (const auto& Row : Doc.at("rows"))
+        EXPECT_EQ(KeysOf(Row), (std::vector<std::string>{"index", "requirement", "name", "detail", "code",
+                                                          "status", "reason"}));
+}
+
+TEST(Report, ADeadlineEndsAReportWhoseProbesNeverReturn) {
+    TProbeSet P = FixedProbes();
+    const auto Hang = [](THardwareFacts&) {
+        for (;;)
+            Sleep(60000);
+    };
+    P[rqSecureBoot] = Hang;
+    P[rqGraphics] = Hang;
+    TReportOptions O = English(true);
+    O.TimeoutMs = 300;
+    std::ostringstream Out, Err;
+    const auto Start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunTerminalReport(O, Out, Err, P), 2);
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    AllowChildProcesses();
+    EXPECT_LT(Seconds, 1.3);
+    EXPECT_TRUE(TerminalReportLeftWorkers());
+    EXPECT_NE(Err.str().find("gave up waiting"), std::string::npos) << Err.str();
+    const auto Doc = nlohmann::json::parse(Out.str());
+    // The rows decided before the deadline keep their verdicts; the rest were never decided.
+    const Integer Codes[] = {0, 0, 0, 0, 0, -1, -1, -1};
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(Doc.at("rows")[i].at("code"), Codes[i]) << i;
+        EXPECT_EQ(Doc.at("rows")[i].at("status"), Codes[i] == -1 ? "Not determined" : "Compatible") << i;
+    }
+    EXPECT_EQ(Doc.at("exitStatus"), 2);
+}
+
 TEST(Report, TerminalTextHasNoControlCharactersFromTheMachine) {
     TProbeSet P = FixedProbes();
     P[rqGraphics] = [](THardwareFacts& F) {
@@ -156,6 +203,12 @@ TEST(Report, CommandLine) {
         {{"tolvix", "--report", "-x"}, ExitUsage, true},
         {{"tolvix", "extra"}, ExitUsage, true},
         {{"tolvix", "--lang"}, ExitUsage, true},
+        {{"tolvix", "--timeout"}, ExitUsage, true},
+        {{"tolvix", "--timeout", "soon"}, ExitUsage, true},
+        {{"tolvix", "--timeout=-1"}, ExitUsage, true},
+        {{"tolvix", "--timeout", "99999999"}, ExitUsage, true},
+        {{"tolvix", "--timeout=30", "--help"}, 0, false},
+        {{"tolvix", "--timeout", "0", "--help"}, 0, false},
     };
     for (const auto& C : Cases) {
         std::ostringstream Out, Err;

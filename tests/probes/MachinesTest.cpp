@@ -4,6 +4,7 @@
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +90,55 @@ TEST(Machines, Arm64) {
     EXPECT_EQ(Run.Codes[0], -3); // ARM never reaches the lists
 }
 
+TEST(Machines, RatedClocksAndOlderGraphicsCards) {
+    struct {
+        const char* Machine;
+        const char* CpuName;
+        Integer Mhz, Cores;
+        const char* Card;
+        const char* DirectX;
+        const char* Wddm;
+        Integer GraphicsCode;
+    } Cases[] = {
+        // intel_pstate's base clock (its maximum, 4400, is the boost clock).
+        {"intel-desktop", "12th Gen Intel(R) Core(TM) i5-12400F", 2500, 6, "NVIDIA GeForce 8800 GT", "10", "1.3",
+         11},
+        // ACPI CPPC's nominal clock (amd-pstate's maximum, 4650, is the boost clock).
+        {"amd-desktop", "AMD Ryzen 5 5600X 6-Core Processor", 3700, 6, "AMD Radeon HD 5770", "11", "1.3", 11},
+        // The name's clock (cpufreq's maximum, 4300, is the boost clock).
+        {"uefi-secureboot-tpm2", "Intel(R) Core(TM) i3-10100 CPU @ 3.60GHz", 3600, 4, "Intel UHD Graphics 630",
+         "12", "2.7", 0},
+        // No cpufreq: the device tree's clock.
+        {"arm-board", "ARM Cortex-A72", 1500, 4, "vc4 display adapter", "12", "1.3", 12},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Machine);
+        const TMachineRun Run = ProbeMachine(MachineFixture(C.Machine));
+        EXPECT_EQ(Run.F.FCpuName, C.CpuName);
+        EXPECT_EQ(Run.F.FCpuMaxSeed, C.Mhz);
+        EXPECT_EQ(Run.F.FCpuDataWidth, 64);
+        EXPECT_EQ(Run.F.FNumberOfCores, C.Cores);
+        EXPECT_EQ(Run.F.FCardName, C.Card);
+        EXPECT_EQ(Run.F.FDirectXVersion, C.DirectX);
+        EXPECT_EQ(Run.F.FDirectXWDDM, C.Wddm);
+        EXPECT_EQ(Run.Codes[6], C.GraphicsCode);
+    }
+}
+
+TEST(Machines, AnArmBoardWithoutAnyClockStillHasItsProcessor) {
+    TScratchDir Copy;
+    std::filesystem::copy(MachineFixture("arm-board"), Copy.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+    std::filesystem::remove_all(Copy / "sys/firmware/devicetree");
+    const TMachineRun Run = ProbeMachine(Copy.Path());
+    EXPECT_EQ(Run.F.FCpuName, "ARM Cortex-A72");
+    EXPECT_EQ(Run.F.FCpuArch, 12);
+    EXPECT_EQ(Run.F.FCpuDataWidth, 64);
+    EXPECT_EQ(Run.F.FNumberOfCores, 4);
+    EXPECT_EQ(Run.F.FCpuMaxSeed, 0);
+    EXPECT_EQ(Run.Codes[0], 3) << "a processor without a clock fails the speed test first";
+}
+
 TEST(Machines, UnreadableSourcesLeaveTheFactsNeutralOrRaise) {
     TScratchDir Empty;
     const TMachineRun Run = ProbeMachine(Empty.Path());
@@ -103,8 +153,9 @@ TEST(Machines, UnreadableSourcesLeaveTheFactsNeutralOrRaise) {
     EXPECT_EQ(Run.Codes[3], 7);
     EXPECT_EQ(Run.Codes[7], 13);
 
-    // A processor or TPM the machine describes only in part is not shown at all: the facts stay
-    // neutral and the rules decide, as when nothing could be read.
+    // A processor known neither by name nor by architecture, or a TPM the machine describes only in
+    // part, is not shown at all: the facts stay neutral and the rules decide, as when nothing could
+    // be read.
     const std::string Own = std::string(TOLVIX_FIXTURES) + "/probes/machines/";
     THardwareFacts F;
     {

@@ -91,14 +91,10 @@ void TVynMenuForm::WndProc(TMessage& M) {
         TForm::WndProc(M);
         return;
     }
-    struct TDispatchCount {
-        Integer& N;
-        explicit TDispatchCount(Integer& n) : N(n) { ++N; }
-        ~TDispatchCount() { --N; }
-    } count(FDispatch);
+    TVynDispatchCount count(FDispatch);
 
     const UINT msg = M.Msg;
-    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL && msg != WM_MOUSEHWHEEL) {
+    if (IsPopupMouseMessage(msg)) {
         if (FMenu) FMenu->LevelMouse(this, M);
         return;
     }
@@ -1415,15 +1411,18 @@ void TVynPopupMenu::ClickItem(TVynMenuItem* Item) {
 void TVynPopupMenu::OutsidePress(TMessage& M, TPoint Screen) {
     const UINT msg = M.Msg;
     CloseMenu(true);
-    // As on a display where the menu holds no mouse: the press reaches what lies under it.
+    PassPressBeyondPopup(msg, Screen);
+}
+
+void PassPressBeyondPopup(UINT Msg, TPoint Screen) {
     if (!WindowFromPoint(Screen)) return;
     TBackendEvent e;
     e.Kind = TBackendEventKind::MouseDown;
     e.ScreenPos = Screen;
-    e.Button = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)   ? 0
-               : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK) ? 1
+    e.Button = (Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK)   ? 0
+               : (Msg == WM_RBUTTONDOWN || Msg == WM_RBUTTONDBLCLK) ? 1
                                                                     : 2;
-    e.Clicks = (msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK) ? 2 : 1;
+    e.Clicks = (Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK) ? 2 : 1;
     TShiftState s = KeyboardStateToShiftState();
     e.Shift = ((s & ssShift) ? Cardinal(bsShift) : 0u) | ((s & ssCtrl) ? Cardinal(bsCtrl) : 0u) |
               ((s & ssAlt) ? Cardinal(bsAlt) : 0u);

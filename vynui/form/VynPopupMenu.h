@@ -21,6 +21,24 @@ class TVynSkinItem;
 
 // ---- the level windows ----------------------------------------------------------------------------
 
+// Counts the messages a popup window is handling right now, so that a close from inside one frees
+// the window only once that is over.
+class TVynDispatchCount {
+public:
+    explicit TVynDispatchCount(Integer& N) : FN(N) { ++FN; }
+    ~TVynDispatchCount() { --FN; }
+    TVynDispatchCount(const TVynDispatchCount&) = delete;
+    TVynDispatchCount& operator=(const TVynDispatchCount&) = delete;
+
+private:
+    Integer& FN;
+};
+
+// The mouse messages a popup window hands to its owner; the wheel goes its own way.
+inline bool IsPopupMouseMessage(UINT Msg) {
+    return Msg >= WM_MOUSEFIRST && Msg <= WM_MOUSELAST && Msg != WM_MOUSEWHEEL && Msg != WM_MOUSEHWHEEL;
+}
+
 // One level of an open menu: a borderless, top-most layered window that a click does not activate
 // and that never erases its background. It hands its mouse to the menu and closes the menu on the
 // application's deactivation and on the form frame's close messages.
@@ -53,6 +71,11 @@ private:
     HWND FParentHandle = nullptr;
     Integer FDispatch = 0;
 };
+
+// A press that closed a popup (or that the popup let go of) reaches what lies under the screen
+// point, as it would on a display where the popup held no mouse. Msg is the press as the popup's
+// window heard it (WM_LBUTTONDOWN ... WM_MBUTTONDBLCLK).
+void PassPressBeyondPopup(UINT Msg, TPoint Screen);
 
 // ---- the menu -------------------------------------------------------------------------------------
 

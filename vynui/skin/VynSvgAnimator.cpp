@@ -22,6 +22,15 @@ std::string_view TrimView(std::string_view s) {
     return s;
 }
 
+// SVG's attribute names: ASCII letters, digits and . - _ : not starting with a digit, . or -.
+bool IsXmlName(std::string_view s) {
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; };
+    if (s.empty() || !letter(s[0])) return false;
+    for (char c : s)
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '-') return false;
+    return true;
+}
+
 std::string_view LocalName(const char* QName) {
     std::string_view n(QName);
     size_t c = n.find(':');
@@ -617,7 +626,9 @@ struct TVynSvgAnimator::TImpl {
         if (!*href) href = N.attribute("xlink:href").value();
         a.Target = *href == '#' ? FindById(href + 1) : N.parent();
         a.Attr = N.attribute("attributeName").value();
-        if (!a.Target || a.Attr.empty()) return;
+        // The name is written back into the frame's text: one that is no XML name would make the
+        // whole frame unreadable, so such an animation is left still.
+        if (!a.Target || !IsXmlName(a.Attr)) return;
         if (a.Kind == akTransform) {
             if (const char* t = N.attribute("type").value(); *t) a.TransformType = t;
         }

@@ -7,6 +7,7 @@
 // For tests only: TOLVIX_DXDIAG_DELAY_MS makes it wait that long before writing, as the real tool
 // takes its time, so a caller's time limit can be tried with a short limit.
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/sys/CpuInfo.h"
 #include "platform/sys/DisplayDevices.h"
 #include "platform/sys/SysRoot.h"
@@ -38,8 +39,21 @@ int Usage() {
     return 2;
 }
 
+// Text from the machine (pci.ids, the host name, /etc/os-release) may hold bytes that are not
+// UTF-8 or characters XML 1.0 does not allow; either would make the whole report unreadable to a
+// strict parser. Broken bytes become U+FFFD, forbidden characters '?'.
+String XmlSafe(const String& Text) {
+    std::u32string Chars = Utf8ToUtf32(SanitizeUtf8(Text.data(), Text.size()));
+    for (char32_t& C : Chars) {
+        const bool Allowed = C == 0x9 || C == 0xA || C == 0xD || (C >= 0x20 && C <= 0xD7FF) ||
+                             (C >= 0xE000 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0x10FFFF);
+        if (!Allowed) C = U'?';
+    }
+    return Utf32ToUtf8(Chars);
+}
+
 void Add(pugi::xml_node Parent, const char* Name, const String& Text) {
-    Parent.append_child(Name).text().set(Text.c_str());
+    Parent.append_child(Name).text().set(XmlSafe(Text).c_str());
 }
 
 String Hex4(unsigned v) {
@@ -123,13 +137,12 @@ int main(int argc, char** argv) {
     if (!haveFile) return Usage();
 
     pugi::xml_document doc;
-    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "UTF-16";
     pugi::xml_node root = doc.append_child("DxDiag");
     SystemInformation(root);
     DisplayDevices(root);
 
+    // The tree is saved as UTF-8 without a declaration of its own and turned into UTF-16 below, so
+    // the one declaration is ours and names the encoding the file really has.
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
     String xml = String("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n") + out.str();

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 #include <pugixml.hpp>
 
 namespace {
@@ -20,6 +21,16 @@ void PrintTo(const TDevice& D, std::ostream* os) {
         << " | " << D.VendorID << " | " << D.DeviceKey << "}";
 }
 
+// libxml2 without recovery stops at the first thing that is not well-formed XML (a second
+// declaration, a character XML forbids, bytes that are not of the declared encoding).
+bool StrictXmlParses(const String& Bytes) {
+    xmlDocPtr doc = xmlReadMemory(Bytes.data(), static_cast<int>(Bytes.size()), "directx.tmp", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    const bool ok = doc != nullptr;
+    xmlFreeDoc(doc);
+    return ok;
+}
+
 // Runs the stand-in and reads the report as the probe does: decoded, through the XML reader.
 std::vector<TDevice> Report(const TScratchDir& Dir, String* Declaration = nullptr) {
     String file = Dir / "directx.tmp";
@@ -27,6 +38,7 @@ std::vector<TDevice> Report(const TScratchDir& Dir, String* Declaration = nullpt
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     String bytes = ReadTestFile(file);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_TRUE(StrictXmlParses(bytes)) << "a strict XML parser refuses the report";
     String text = Utf16LEBytesToUtf8(bytes.substr(2));
     if (Declaration) *Declaration = text.substr(0, text.find('>') + 1);
     pugi::xml_document doc;
@@ -58,15 +70,22 @@ TEST(DxDiagTool, ReportsEachMachinesAdapters) {
         std::vector<TDevice> Devices;
     } cases[] = {
         {"uefi-secureboot-tpm2",
-         {{"Intel UHD Graphics 630", "Intel", "12", "WDDM 2.0", "0x8086",
+         {{"Intel UHD Graphics 630", "Intel", "12", "WDDM 2.7", "0x8086",
            "Enum\\PCI\\VEN_8086&DEV_9BC8&SUBSYS_22128086&REV_03"}}},
         {"legacy-notpm",
-         {{"Intel Xeon E3-1200 v3/4th Gen Core Processor Integrated Graphics Controller", "Intel", "11",
-           "WDDM 1.3", "0x8086", "Enum\\PCI\\VEN_8086&DEV_0412&SUBSYS_05D21028&REV_06"},
-          {"NVIDIA GeForce GTX 960", "NVIDIA", "12", "WDDM 2.0", "0x10DE",
+         {{"Intel Xeon E3-1200 v3/4th Gen Core Processor Integrated Graphics Controller", "Intel", "11.1",
+           "WDDM 2.0", "0x8086", "Enum\\PCI\\VEN_8086&DEV_0412&SUBSYS_05D21028&REV_06"},
+          {"NVIDIA GeForce GTX 960", "NVIDIA", "12", "WDDM 2.7", "0x10DE",
            "Enum\\PCI\\VEN_10DE&DEV_1401&SUBSYS_85201043&REV_A1"}}},
+        {"intel-desktop",
+         {{"NVIDIA GeForce 8800 GT", "NVIDIA", "10", "WDDM 1.3", "0x10DE",
+           "Enum\\PCI\\VEN_10DE&DEV_0611&SUBSYS_82711043&REV_A2"}}},
+        {"amd-desktop",
+         {{"AMD Radeon HD 5770", "AMD", "11", "WDDM 1.3", "0x1002",
+           "Enum\\PCI\\VEN_1002&DEV_68B8&SUBSYS_0B001002&REV_00"}}},
         {"tpm12", {Basic}},
         {"arm64", {{"msm_dpu display adapter", "Unknown", "12", "WDDM 1.3", "", ""}}},
+        {"arm-board", {{"vc4 display adapter", "Unknown", "12", "WDDM 1.3", "", ""}}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.Machine);
@@ -86,15 +105,26 @@ TEST(DxDiagTool, LevelsFollowTheDriverAndGeneration) {
         const char* DDI;
         const char* Model;
     } cases[] = {
-        {"0x1002", "0x73df", "amdgpu", "12", "WDDM 2.0"},
-        {"0x1002", "0x6779", "radeon", "11", "WDDM 1.3"},
-        {"0x8086", "0x56a0", "xe", "12", "WDDM 2.0"},
-        {"0x8086", "0x9a49", "i915", "12", "WDDM 2.0"},
-        {"0x8086", "0x0166", "i915", "11", "WDDM 1.3"},
-        {"0x8086", "0x0102", "i915", "12", "WDDM 1.3"},
-        {"0x10de", "0x2504", "nouveau", "12", "WDDM 2.0"},
-        {"0x10de", "0x0640", "nouveau", "12", "WDDM 1.3"},
-        {"0x10de", "0x2504", "nvidia", "12", "WDDM 1.3"}, // no module version known: not placed
+        {"0x1002", "0x73df", "amdgpu", "12", "WDDM 2.7"},
+        {"0x1002", "0x6798", "radeon", "12", "WDDM 2.7"}, // Tahiti, GCN 1, on radeon
+        {"0x1002", "0x6779", "radeon", "11", "WDDM 1.3"}, // Caicos, TeraScale 2
+        {"0x1002", "0x9440", "radeon", "10", "WDDM 1.1"}, // RV770, TeraScale 1
+        {"0x1002", "0x4150", "radeon", "12", "WDDM 1.3"}, // R300: no Windows 10 driver at all
+        {"0x8086", "0x56a0", "xe", "12", "WDDM 2.7"},
+        {"0x8086", "0x9a49", "i915", "12", "WDDM 2.7"},
+        {"0x8086", "0x1616", "i915", "12", "WDDM 2.0"},   // Broadwell
+        {"0x8086", "0x0412", "i915", "11.1", "WDDM 2.0"}, // Haswell
+        {"0x8086", "0x0166", "i915", "11", "WDDM 1.3"},   // Ivy Bridge
+        {"0x8086", "0x0126", "i915", "10.1", "WDDM 1.1"}, // Sandy Bridge
+        {"0x8086", "0x2a42", "i915", "10", "WDDM 1.1"},   // GMA 4500MHD
+        {"0x8086", "0x27a2", "i915", "12", "WDDM 1.3"},   // GMA 950: the basic adapter
+        {"0x10de", "0x2504", "nouveau", "12", "WDDM 2.7"},
+        {"0x10de", "0x2504", "nvidia", "12", "WDDM 2.7"},
+        {"0x10de", "0x1244", "nouveau", "12", "WDDM 2.3"}, // Fermi GF116
+        {"0x10de", "0x0640", "nouveau", "10", "WDDM 1.3"}, // Tesla G96
+        {"0x10de", "0x0391", "nouveau", "9", "WDDM 1.1"},  // Curie G73
+        {"0x10de", "0x0020", "nouveau", "12", "WDDM 1.3"}, // Riva TNT: the basic adapter
+        {"0x10de", "0x2504", "radeon", "12", "WDDM 1.3"},  // a driver of another vendor places nothing
         {"0x1af4", "0x1050", "virtio-pci", "12", "WDDM 1.3"},
         {"0x1234", "0x1111", nullptr, "12", "WDDM 1.3"},
         {"0x8086", "0x9a49", "vfio-pci", "12", "WDDM 1.3"}, // bound to no graphics driver
@@ -110,20 +140,6 @@ TEST(DxDiagTool, LevelsFollowTheDriverAndGeneration) {
         EXPECT_EQ(devices[0].DDIVersion, c.DDI);
         EXPECT_EQ(devices[0].DriverModel, c.Model);
         EXPECT_NE(devices[0].CardName, "") << "named even without pci.ids";
-    }
-}
-
-TEST(DxDiagTool, ProprietaryNvidiaDriverCountsFromSeries390) {
-    for (auto [version, model] : {std::pair{"535.154.05", "WDDM 2.0"}, std::pair{"340.108", "WDDM 1.3"}}) {
-        SCOPED_TRACE(version);
-        TScratchDir dir;
-        String root = dir / "m";
-        AddCard(root, "card0", "0x10de", "0x2504", "nvidia");
-        WriteTestFile(root + "/sys/module/nvidia/version", String(version) + "\n");
-        TScopedEnv env("TOLVIX_SYSROOT", root);
-        auto devices = Report(dir);
-        ASSERT_EQ(devices.size(), 1u);
-        EXPECT_EQ(devices[0].DriverModel, model);
     }
 }
 
@@ -153,6 +169,19 @@ TEST(DxDiagTool, CardNamesFromPciIds) {
                  {0x9999, 0x73df, "Unknown display adapter"}};
     for (auto& c : cases)
         EXPECT_EQ(DisplayCardName(c.Vendor, LookUpPciIds(ids, c.Vendor, c.Device)), c.Name);
+}
+
+TEST(DxDiagTool, TextFromTheMachineKeepsTheReportWellFormed) {
+    TScratchDir dir;
+    String root = dir / "m";
+    AddCard(root, "card0", "0x1002", "0x73df", "amdgpu");
+    WriteTestFile(root + "/usr/share/misc/pci.ids",
+                  "1002  Advanced Micro Devices\n\t73df  Navi <22> & \xff\xfe [Radeon]]>\n");
+    WriteTestFile(root + "/proc/sys/kernel/hostname", "box\x02<&>\n");
+    TScopedEnv env("TOLVIX_SYSROOT", root);
+    auto devices = Report(dir);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].CardName, "AMD Radeon]");
 }
 
 TEST(DxDiagTool, UsageErrorsWriteNothing) {

@@ -1,6 +1,7 @@
 // Inputs the fuzz targets found in the machine's own description files.
 
 #include "platform/sys/CpuInfo.h"
+#include "platform/sys/DisplayDevices.h"
 #include "platform/sys/support/SysTestSupport.h"
 #include "support/ScopedEnv.h"
 #include "support/TestFiles.h"
@@ -31,4 +32,12 @@ TEST(FuzzRegression, ClockFromTheFrequencyAttributeOrElseFromCpuinfo) {
         ASSERT_TRUE(packages[0].MaxClockSpeed.has_value());
         EXPECT_EQ(*packages[0].MaxClockSpeed, c.Mhz);
     }
+}
+
+TEST(FuzzRegression, PciIdsNamesEndAtAControlCharacter) {
+    String ids("1002  Advanced Micro Devices\r\n\t68b8  Ju\0\0 niper\r\x01 XT\n", 53);
+    ids += "\t68b9  Juniper LE  \x1b[2J\n";
+    EXPECT_EQ(LookUpPciIds(ids, 0x1002, 0x68b8).Device, "Ju");
+    EXPECT_EQ(LookUpPciIds(ids, 0x1002, 0x68b9).Device, "Juniper LE");
+    EXPECT_EQ(LookUpPciIds(ids, 0x1002, 0x68b9).Vendor, "Advanced Micro Devices");
 }

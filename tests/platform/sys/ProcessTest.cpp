@@ -1,6 +1,7 @@
 #include "platform/sys/Process.h"
 #include "platform/sys/AppPaths.h"
 #include "platform/sys/support/SysTestSupport.h"
+#include "support/ProcessTable.h"
 #include "support/ScopedEnv.h"
 #include "support/TestFiles.h"
 
@@ -72,6 +73,27 @@ TEST(ProcessStart, ChildLeadsItsOwnProcessGroup) {
     ::kill(p->Pid(), SIGKILL);
     Integer code;
     p->Wait(WaitInfinite, code);
+}
+
+TEST(ProcessStart, EndingChildrenEndsTheirGroupsAndStartsNoMore) {
+    // The child's own child sits in its group; both go.
+    auto p = TChildProcess::Start({"/bin/sh", "-c", "sleep 30 & wait"});
+    ASSERT_NE(p, nullptr);
+    auto done = TChildProcess::Start({"true"});
+    ASSERT_NE(done, nullptr);
+    Integer code = -1;
+    ASSERT_EQ(done->Wait(WaitInfinite, code), pwExited);
+    EndChildProcesses();
+    EXPECT_EQ(p->Wait(WaitInfinite, code), pwExited);
+    EXPECT_EQ(code, 128 + SIGKILL);
+    EXPECT_TRUE(GoneWithin(p->Pid(), 2000)) << "a member of the child's group outlived it";
+    String error;
+    EXPECT_EQ(TChildProcess::Start({"true"}, &error), nullptr);
+    EXPECT_NE(error.find("not started"), String::npos) << error;
+    AllowChildProcesses();
+    auto again = TChildProcess::Start({"true"});
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Wait(WaitInfinite, code), pwExited);
 }
 
 TEST(ProcessStart, DroppedChildIsReapedWhenItEnds) {

@@ -24,10 +24,14 @@ TEST(WmiProvider, ProcessorOnEachFixtureMachine) {
         const char* Name;
         Integer Architecture, DataWidth, MaxClockSpeed, Cores, Logical;
     } cases[] = {
-        {"uefi-secureboot-tpm2", "Intel(R) Core(TM) i3-10100 CPU @ 3.60GHz", 9, 64, 4300, 4, 8},
+        // The rated clock, not the boost maximum cpufreq shows (4300, 4400, 4650, 3600).
+        {"uefi-secureboot-tpm2", "Intel(R) Core(TM) i3-10100 CPU @ 3.60GHz", 9, 64, 3600, 4, 8},
+        {"intel-desktop", "12th Gen Intel(R) Core(TM) i5-12400F", 9, 64, 2500, 6, 12},
+        {"amd-desktop", "AMD Ryzen 5 5600X 6-Core Processor", 9, 64, 3700, 6, 12},
         {"legacy-notpm", "Intel(R) Core(TM) i5-4590 CPU @ 3.30GHz", 9, 64, 3300, 4, 4},
-        {"tpm12", "Intel(R) Core(TM) i5-6500 CPU @ 3.20GHz", 9, 64, 3600, 4, 4},
+        {"tpm12", "Intel(R) Core(TM) i5-6500 CPU @ 3.20GHz", 9, 64, 3200, 4, 4},
         {"arm64", "Snapdragon (TM) 8cx Gen 3 @ 3.0 GHz", 12, 64, 2438, 8, 8},
+        {"arm-board", "ARM Cortex-A72", 12, 64, 1500, 4, 4},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.Machine);
@@ -45,6 +49,47 @@ TEST(WmiProvider, ProcessorOnEachFixtureMachine) {
     }
 }
 
+TEST(WmiProvider, RatedClockSourcesInTheirOrder) {
+    const String Named = "model name\t: Intel(R) Xeon(R) CPU E5-2680 v4 @ 2.40GHz\n";
+    const String Plain = "model name\t: AMD EPYC 7763 64-Core Processor\n";
+    const String Cpu = "sys/devices/system/cpu/cpu0/";
+    struct TCase {
+        const char* What;
+        String CpuInfo;
+        std::vector<std::pair<String, String>> Files;
+        Integer Mhz;
+    };
+    const TCase cases[] = {
+        {"intel_pstate's base clock before all else", Named + "cpu MHz\t\t: 1200.0\n",
+         {{"cpufreq/base_frequency", "2100000"}, {"acpi_cppc/nominal_freq", "2000"},
+          {"cpufreq/cpuinfo_max_freq", "3300000"}},
+         2100},
+        {"the CPPC nominal clock next", Named, {{"acpi_cppc/nominal_freq", "2000"}}, 2000},
+        {"a CPPC figure of 0 is none", Named, {{"acpi_cppc/nominal_freq", "0"}}, 2400},
+        {"the name's clock before cpufreq", Named,
+         {{"cpufreq/cpuinfo_max_freq", "3300000"}, {"cpufreq/scaling_driver", "acpi-cpufreq"}}, 2400},
+        {"cpufreq where its maximum is the base clock", Plain + "cpu MHz\t\t: 1500.0\n",
+         {{"cpufreq/cpuinfo_max_freq", "2450000"}, {"cpufreq/scaling_driver", "acpi-cpufreq"}}, 2450},
+        {"not where it is the boost clock", Plain + "cpu MHz\t\t: 1500.0\n",
+         {{"cpufreq/cpuinfo_max_freq", "3500000"}, {"cpufreq/scaling_driver", "amd-pstate"}}, 1500},
+        {"the device tree last", Plain, {{"of_node/clock-frequency", String("\0\0\0\0\x59\x68\x2f\x00", 8)}}, 1500},
+        {"a device tree cell of the wrong size is none", Plain, {{"of_node/clock-frequency", "\x59\x68"}}, 0},
+        {"no source at all", Plain, {}, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TScratchDir dir;
+        WriteTestFile(dir / "proc/cpuinfo", "processor\t: 0\nflags\t\t: fpu lm\n" + c.CpuInfo + "\n");
+        WriteTestFile(dir / "proc/sys/kernel/arch", "x86_64\n");
+        for (const auto& [file, text] : c.Files)
+            WriteTestFile(dir / (Cpu + file), text);
+        TScopedEnv root("TOLVIX_SYSROOT", dir.Path());
+        auto cpus = Objects("", "Win32_Processor");
+        ASSERT_EQ(cpus.size(), 1u);
+        EXPECT_EQ(cpus[0]["MaxClockSpeed"].AsInteger(), c.Mhz);
+    }
+}
+
 TEST(WmiProvider, TpmOnEachFixtureMachine) {
     struct {
         const char* Machine;
@@ -52,6 +97,8 @@ TEST(WmiProvider, TpmOnEachFixtureMachine) {
         const char* SpecVersion;
     } cases[] = {{"uefi-secureboot-tpm2", true, "2.0, 0, 1.38"},
                  {"legacy-notpm", false, nullptr},
+                 {"amd-desktop", true, "2.0, 0, 1.38"},
+                 {"arm-board", false, nullptr},
                  {"tpm12", true, "1.2, 2, 3"},
                  {"arm64", true, "2.0, 0, 1.38"}};
     for (auto& c : cases) {
@@ -162,15 +209,37 @@ TEST(WmiProvider, OneObjectPerPackageWithItsOwnCores) {
     EXPECT_EQ(cpus[1]["DeviceID"].AsString(), "CPU1");
 }
 
-TEST(WmiProvider, PartlyDescribedDevicesAreLeftOutNotGuessed) {
+TEST(WmiProvider, ProcessorsKnownByNameOrArchitectureHaveObjectsWithZeroForWhatIsUnknown) {
     TScratchDir dir;
+    TScopedEnv root("TOLVIX_SYSROOT", dir.Path());
+    // Neither a name nor a machine name: no processor object at all.
+    WriteTestFile(dir / "proc/cpuinfo", "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel na");
+    EXPECT_TRUE(Objects("", "Win32_Processor").empty());
+
     // A virtual machine's cpuinfo without topology, cut off in the middle of a line, no arch file:
-    // the package is only partly described, so WMI shows no processor at all.
+    // the name is known, the figures nobody could read are 0 as Windows shows them.
     const String cut = "processor\t: 0\nmodel name\t: QEMU Virtual CPU version 2.5+\n\n"
                        "processor\t: 1\nmodel name\t: QEMU Virtual CPU version 2.5+\ncpu MH";
     WriteTestFile(dir / "proc/cpuinfo", cut);
-    TScopedEnv root("TOLVIX_SYSROOT", dir.Path());
-    EXPECT_TRUE(Objects("", "Win32_Processor").empty());
+    {
+        auto cpus = Objects("", "Win32_Processor");
+        ASSERT_EQ(cpus.size(), 1u);
+        EXPECT_EQ(cpus[0]["Name"].AsString(), "QEMU Virtual CPU version 2.5+");
+        for (const char* figure : {"Architecture", "DataWidth", "MaxClockSpeed"})
+            EXPECT_EQ(cpus[0][figure].AsInteger(), 0) << figure;
+        EXPECT_EQ(cpus[0]["NumberOfCores"].AsInteger(), 2);
+    }
+    // Only the machine name: an ARM board whose cores are in no table, without cpufreq.
+    WriteTestFile(dir / "proc/cpuinfo", "processor\t: 0\nCPU implementer\t: 0x99\nCPU part\t: 0x1\n");
+    WriteTestFile(dir / "proc/sys/kernel/arch", "aarch64\n");
+    {
+        auto cpus = Objects("", "Win32_Processor");
+        ASSERT_EQ(cpus.size(), 1u);
+        EXPECT_EQ(cpus[0]["Name"].AsString(), "");
+        EXPECT_EQ(cpus[0]["Architecture"].AsInteger(), 12);
+        EXPECT_EQ(cpus[0]["DataWidth"].AsInteger(), 64);
+        EXPECT_EQ(cpus[0]["MaxClockSpeed"].AsInteger(), 0);
+    }
 
     // The same machine once its clock and architecture are known.
     const String whole = "model name\t: QEMU Virtual CPU version 2.5+\ncpu MHz\t\t: 2095.1\n"

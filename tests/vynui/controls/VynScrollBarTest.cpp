@@ -20,19 +20,6 @@ public:
     }
 };
 
-// A skin item of Cells cells of W x H, cell i filled with Colors[i].
-TVynSkinOrder AddCellItem(TVynSkinManager& Sm, Integer W, Integer H, const std::vector<TColor32>& Colors) {
-    TVynSkinItem* it = Sm.AddSkinItem();
-    it->SetStateCount(Byte(Colors.size()));
-    it->SetDefWidth(Cardinal(W));
-    it->SetDefHeight(Cardinal(H));
-    TBitmap32 pic(W * Integer(Colors.size()), H);
-    for (size_t i = 0; i < Colors.size(); ++i)
-        pic.FillRectS(Integer(i) * W, 0, Integer(i + 1) * W, H, Colors[i]);
-    it->SetBmp(&pic);
-    return it->Index();
-}
-
 class ScrollBarTest : public ControlFormTest {
 protected:
     void SetUp() override {

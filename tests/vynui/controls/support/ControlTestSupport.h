@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 // Serves the UI thread's calls and messages until Done holds; false when TimeoutMs passed first.
 inline bool ServeUntil(const std::function<bool()>& Done, int TimeoutMs = 10000) {
@@ -55,6 +56,19 @@ inline TVynSkinOrder AddSolidItem(TVynSkinManager& Sm, Integer W, Integer H, TCo
     it->SetDefHeight(Cardinal(H));
     TBitmap32 pic(W * Cells * Images, H);
     pic.Clear(C);
+    it->SetBmp(&pic);
+    return it->Index();
+}
+
+// A skin item of Colors.size() cells of W x H, cell i filled with Colors[i]; answers its index.
+inline TVynSkinOrder AddCellItem(TVynSkinManager& Sm, Integer W, Integer H, const std::vector<TColor32>& Colors) {
+    TVynSkinItem* it = Sm.AddSkinItem();
+    it->SetStateCount(Byte(Colors.size()));
+    it->SetDefWidth(Cardinal(W));
+    it->SetDefHeight(Cardinal(H));
+    TBitmap32 pic(W * Integer(Colors.size()), H);
+    for (size_t i = 0; i < Colors.size(); ++i)
+        pic.FillRectS(Integer(i) * W, 0, Integer(i + 1) * W, H, Colors[i]);
     it->SetBmp(&pic);
     return it->Index();
 }

@@ -3,22 +3,18 @@
 // own windows without one; Select All and Ctrl+C reach the X clipboard; typed text with letters
 // beyond ASCII arrives; a click elsewhere closes the menu and leaves the focus in the edit.
 
-#include "platform/ui/gui/support/DisplayHarness.h"
 #include "vynui/core/support/VynCoreTestSupport.h"
+#include "vynui/gui/support/DisplaySuite.h"
 
 #include "platform/ui/Forms.h"
-#include "platform/wm/SdlBackend.h"
 #include "vynui/controls/VynCustomEdit.h"
-
-
 
 namespace {
 
-constexpr uint32_t Desktop = 0x3060C0; // the root window's colour, set by the test
 constexpr uint32_t Shadow = 0x808080;
 
 std::string At(TPoint P) {
-    return std::to_string(P.X) + " " + std::to_string(P.Y);
+    return ScreenAt(P);
 }
 
 bool Between(uint32_t Px, uint32_t A, uint32_t B) {
@@ -31,14 +27,6 @@ bool Between(uint32_t Px, uint32_t A, uint32_t B) {
         }
     }
     return true;
-}
-
-// A screenshot kept for a person to look at when TOLVIX_SHOT_DIR names a folder.
-void KeepShot(const std::string& Name) {
-    if (const char* d = std::getenv("TOLVIX_SHOT_DIR")) {
-        std::string cmd = std::string("import -window root ") + d + "/" + Name + ".png 2>/dev/null";
-        [[maybe_unused]] int r = std::system(cmd.c_str());
-    }
 }
 
 // What a program on the display finds on the X clipboard (read while our loop serves it).
@@ -58,35 +46,8 @@ std::string ReadXClipboard() {
 
 class EditMenuDisplay : public ::testing::Test {
 protected:
-    // Each suite starts the window system afresh: with or without a compositor running first.
-    static void StartWindowSystem(bool Compositor) {
-        GBackend.clear();
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display || std::getenv("TOLVIX_HEADLESS")) return;
-        [[maybe_unused]] int r =
-            std::system(("xsetroot -solid '#" + ToHex(Desktop) + "' 2>/dev/null").c_str());
-        if (Compositor) {
-            GCompositor = std::make_unique<TDisplayProgram>(std::vector<std::string>{"xcompmgr", "-c"});
-            if (!GCompositor->Running()) return;
-        }
-        try {
-            SetBackend(std::make_unique<TSdlBackend>());
-            GBackend = Backend()->Name();
-        } catch (const std::exception&) {
-        }
-    }
-    static void StopWindowSystem() {
-        SetBackend(nullptr);
-        GCompositor.reset();
-    }
-    static std::string ToHex(uint32_t C) {
-        char b[8];
-        std::snprintf(b, sizeof b, "%06X", C);
-        return b;
-    }
-
     void SetUp() override {
-        if (GBackend != "sdl2") GTEST_SKIP() << "no X display";
+        if (!TDisplaySuite::Running()) GTEST_SKIP() << "no X display";
         Form = new TForm(nullptr);
         Form->SetBorderStyle(bsSingle);
         Form->SetBounds(200, 200, 260, 110);
@@ -125,8 +86,6 @@ protected:
         return {lv.Pos.X + (r.Left + r.Right) / 2, lv.Pos.Y + (r.Top + r.Bottom) / 2};
     }
 
-    static inline String GBackend;
-    static inline std::unique_ptr<TDisplayProgram> GCompositor;
     TForm* Form = nullptr;
     TTestFormComponent* Frame = nullptr;
     TVynCustomEdit* Edit = nullptr;
@@ -134,18 +93,19 @@ protected:
 
 class EditMenuWithCompositor : public EditMenuDisplay {
 protected:
-    static void SetUpTestSuite() { StartWindowSystem(true); }
-    static void TearDownTestSuite() { StopWindowSystem(); }
+    static void SetUpTestSuite() { TDisplaySuite::Start(true); }
+    static void TearDownTestSuite() { TDisplaySuite::Stop(); }
 };
 
 class EditMenuWithoutCompositor : public EditMenuDisplay {
 protected:
-    static void SetUpTestSuite() { StartWindowSystem(false); }
-    static void TearDownTestSuite() { StopWindowSystem(); }
+    static void SetUpTestSuite() { TDisplaySuite::Start(false); }
+    static void TearDownTestSuite() { TDisplaySuite::Stop(); }
 };
 
 TEST_F(EditMenuWithCompositor, TheMenuShadowBlendsOverTheDesktopAndSelectAllThenCtrlCFillsTheClipboard) {
-    if (!GCompositor || !GCompositor->Running() || !Backend()->PerPixelAlphaAvailable()) GTEST_SKIP() << "xcompmgr did not start";
+    if (!TDisplaySuite::CompositorRunning() || !Backend()->PerPixelAlphaAvailable())
+        GTEST_SKIP() << "xcompmgr did not start";
     // A black shadow, so that its blending with the compositor's grey desktop shows in every channel.
     Edit->OnOwnerMenuInit = [](TObject*, TVynPopupMenu*& M) { M->MenuSetting()->SetShadowColor(clBlack); };
     TVynPopupMenu* m = OpenMenu();
