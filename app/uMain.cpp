@@ -8,6 +8,7 @@
 #include "platform/sys/AppPaths.h"
 #include "platform/ui/Application.h"
 #include "i18n/LanguageFonts.h"
+#include "vynui/controls/VynComboBox.h"
 #include "vynui/controls/VynImage.h"
 #include "vynui/controls/VynLabel.h"
 #include "vynui/controls/VynListBox.h"
@@ -98,6 +99,7 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     lstInfo = new TVynListBox(this);
     pnlbottom = new TVynPanel(this);
     lbllang = new TVynLabel(this);
+    cblang = new TVynComboBox(this);
     lblby = new TVynLabel(this);
     lblweb = new TVynLabel(this);
     VynSkinManager1 = new TVynSkinManager(this);
@@ -214,6 +216,33 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     lbllang->OnAutoFit = [this](TObject* Sender, Integer& W, Integer& H) { lbllangAutoFit(Sender, W, H); };
     lbllang->SetCaption("Language:");
     lbllang->SetAutoFit(true);
+
+    // The language selector: a drop-down list of the languages' own names.
+    cblang->SetName("cblang");
+    cblang->SetParent(pnlbottom);
+    cblang->SetBounds(79, 3, 186, 25);
+    cblang->SetStyle(CbsDropDownList);
+    cblang->SetBtnStyle(VcsTriangle);
+    cblang->SetColor(clWhite);
+    cblang->Font()->SetName("Arial Narrow");
+    cblang->Font()->SetHeight(-13);
+    cblang->Font()->SetColor(TextColor);
+    cblang->Setting()->SetItemHeight(22);
+    cblang->Setting()->SetDropDownCount(8);
+    cblang->Setting()->SetDropAnimate(false);
+    cblang->Setting()->SetShadowWidth(6);
+    cblang->Setting()->SetShadowColor(clGray);
+    cblang->Setting()->SetShowCheckBox(false);
+    cblang->SetAutoCloseUp(true);
+    cblang->MarginSet()->SetItem(2);
+    cblang->MarginSet()->SetBtn(2);
+    cblang->MarginSet()->SetSpace(4);
+    cblang->MarginSet()->SetCheckBox(2);
+    cblang->MarginSet()->SetImgList(2);
+    cblang->MarginSet()->SetTxt(2);
+    cblang->SetShowEditMenu(false);
+    cblang->OnBorderSelect = [this](TObject* Sender, TColor& AColor) { cblangBorderSelect(Sender, AColor); };
+    cblang->OnChange = [this](TObject* Sender) { cblangChange(Sender); };
 
     lblby->SetName("lblby");
     lblby->SetParent(pnlbottom);
@@ -410,19 +439,29 @@ void TForm1::VynSVG1AniPaint(TObject*) {
 // ---- language -------------------------------------------------------------------------------------
 
 void TForm1::FillLanguageBox() {
-    // The selector shows the current language's native name; choosing it applies the language, and
-    // so does finding it at start, when that changes the text shown (a file without a native name
-    // shows nothing either way and is applied only once picked).
+    cblang->BeginUpdate();
+    Integer Current = -1;
     for (const String& Name : FLanguage->Langs) {
-        if (Name != FLanguage->LangName) continue;
-        if (!FLanguage->GetNativeLanguageName(Name).empty()) ChooseLanguage(Name);
-        break;
+        TVynCboxItem* Item = cblang->AddItem();
+        Item->SetUserStr(Name);
+        Item->SetCaption(FLanguage->GetNativeLanguageName(Name));
+        if (Name == FLanguage->LangName) Current = Item->Index();
     }
+    // The selector tells of the change when its text changes, and its handler applies the language;
+    // a file without a native name changes nothing and is applied only once picked.
+    if (Current >= 0) cblang->SetItemIndex(Current);
+    cblang->EndUpdate();
 }
 
-void TForm1::ChooseLanguage(const String& Name) {
-    FLanguage->LangName = Name;
+void TForm1::cblangChange(TObject*) {
+    const Integer Index = cblang->ItemIndex();
+    if (Index < 0) return;
+    FLanguage->LangName = cblang->Items()->Items(Index)->UserStr();
     ApplyLanguage();
+}
+
+void TForm1::cblangBorderSelect(TObject*, TColor& AColor) {
+    AColor = BarBorderColor;
 }
 
 void TForm1::ApplyLanguage() {
@@ -449,6 +488,10 @@ void TForm1::ApplyLanguageFonts() {
     CopyFontFace(*lbllang->Font(), *Font());
     lbllang->Font()->SetSize(FontValueByDPI(Size + 2));
     lbllang->SetCaption(GetTranslation("Translation", "lbllang.Caption", "Language:"));
+    CopyFontFace(*cblang->Font(), *Font());
+    cblang->Font()->SetSize(FontValueByDPI(Size + 2));
+    // The selector follows the caption, whose width follows its text.
+    cblang->SetLeft(lbllang->Left() + lbllang->Width() + FontValueByDPI(4));
 }
 
 Integer TForm1::ValueByDPI(Integer Value) const {

@@ -15,6 +15,7 @@
 
 class TBitmap32;
 class TVynColorManager;
+class TVynComboBox;
 class TVynImage;
 class TVynLabel;
 class TVynLBoxItem;
@@ -48,6 +49,7 @@ public:
     TVynListBox* lstInfo = nullptr;
     TVynPanel* pnlbottom = nullptr;
     TVynLabel* lbllang = nullptr;
+    TVynComboBox* cblang = nullptr;
     TVynLabel* lblby = nullptr;
     TVynLabel* lblweb = nullptr;
     TVynSkinManager* VynSkinManager1 = nullptr;
@@ -74,13 +76,10 @@ public:
     void lblbyClick(TObject* Sender);
     void lbllangAutoFit(TObject* Sender, Integer& W, Integer& H);
     void pnlbottomBorderSelect(TObject* Sender, TColor& AColor);
+    void cblangChange(TObject* Sender);
+    void cblangBorderSelect(TObject* Sender, TColor& AColor);
     void lstInfoItemMouseDown(TObject* Sender, TVynLBoxItem* AItem, TMouseButton Button, TShiftState Shift,
                               Integer X, Integer Y, bool& Handled);
-
-    // What choosing a language in the selector does: Name (a file name of Language().Langs)
-    // becomes the window's language, applied at once and saved at closing. The selector itself, a
-    // combo box of the toolkit, is not built yet; this is its change handler's work.
-    void ChooseLanguage(const String& Name);
 
     // ---- what the run shows (read by tests and the display)
     const TAssessment& Run() const { return *FRun; }

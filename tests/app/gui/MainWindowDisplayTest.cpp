@@ -189,6 +189,48 @@ TEST_F(MainWindowDisplayTest, HoveringAnIconShowsItsStatusWordAndAClickOpensTheR
     EXPECT_EQ(std::count(Opened.begin(), Opened.end(), '\n'), 1);
 }
 
+// Counts the pixels of a rectangle of the screen that differ between two screenshots.
+int Differences(const TShot& A, const TShot& B, const TRect& R) {
+    int N = 0;
+    for (int y = R.Top; y < R.Bottom; ++y)
+        for (int x = R.Left; x < R.Right; ++x)
+            N += A.At(x, y) != B.At(x, y);
+    return N;
+}
+
+// German picked in the selector with the pointer: the headline, the language caption and the row
+// names change, the details already shown stay; closing saves the choice.
+TEST_F(MainWindowDisplayTest, ChoosingGermanInTheSelectorChangesTheTextsAndIsSaved) {
+    TProgramWindow P;
+    ASSERT_TRUE(P.Started());
+    ASSERT_TRUE(RowsDecided(P, LegacyIcons, 15000));
+    TShot Before, After;
+    ASSERT_TRUE(TakeScreenshot(Before));
+    // The selector sits after "Language:" in the bottom bar; its list drops below it, one entry of
+    // 22 pixels per language file in name order: Chinese, English, French, German, ...
+    MoveTo(P.At(160, 459 + 3 + 12));
+    Xdotool("click 1");
+    Sleep(600);
+    MoveTo(P.At(140, 489 + 8 + 3 * 22 + 11));
+    Sleep(200);
+    Xdotool("click 1");
+    Sleep(800);
+    MoveTo({0, 0});
+    Sleep(300);
+    ASSERT_TRUE(TakeScreenshot(After));
+    const TRect Headline = OnScreen(P, {27, 16, 27 + 614, 16 + 25});
+    const TRect Caption = OnScreen(P, {RowRect(0).Left, RowRect(0).Top, RowRect(0).Left + 150, RowRect(0).Bottom});
+    const TRect Language = OnScreen(P, {8, 462, 75, 487});
+    const TRect Detail = OnScreen(P, {RowRect(5).Left + 160, RowRect(5).Top, RowRect(5).Right - 80,
+                                      RowRect(5).Top + 43 / 2});
+    EXPECT_GT(Differences(Before, After, Headline), 100);
+    EXPECT_GT(Differences(Before, After, Caption), 20);
+    EXPECT_GT(Differences(Before, After, Language), 20);
+    EXPECT_EQ(Differences(Before, After, Detail), 0) << "the detail shown stays as it came";
+    ASSERT_TRUE(P.Close(3000)) << P.Errors();
+    EXPECT_NE(P.Config().find("Language=German"), std::string::npos) << P.Config();
+}
+
 TEST_F(MainWindowDisplayTest, TheWindowKeepsItsSize) {
     TProgramWindow P;
     ASSERT_TRUE(P.Started());

@@ -6,6 +6,7 @@
 #include "app/Assessment.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "support/LangFiles.h"
+#include "vynui/controls/VynComboBox.h"
 #include "vynui/controls/VynLabel.h"
 #include "vynui/controls/VynListBox.h"
 #include "vynui/controls/VynPanel.h"
@@ -58,6 +59,39 @@ TEST_F(ChromeTest, TheBottomBarCarriesItsDesignData) {
     EXPECT_EQ(Form->lblweb->Caption(), "www.tolvix.example");
     EXPECT_EQ(Form->lblweb->Cursor(), crHandPoint);
     EXPECT_TRUE(Form->lblweb->Font()->Style().Contains(fsUnderline));
+    const TVynComboBox* L = Form->cblang;
+    EXPECT_EQ(L->Parent(), Form->pnlbottom);
+    EXPECT_EQ(L->Top(), 3);
+    EXPECT_EQ(L->Width(), 186);
+    EXPECT_EQ(L->Height(), 25);
+    EXPECT_EQ(L->Left(), 8 + Form->lbllang->Width() + 4);
+    EXPECT_EQ(L->Style(), CbsDropDownList);
+    EXPECT_EQ(L->BtnStyle(), VcsTriangle);
+    EXPECT_EQ(L->Setting()->ItemHeight(), 22);
+    EXPECT_EQ(L->Setting()->DropDownCount(), 8);
+    EXPECT_FALSE(L->Setting()->DropAnimate());
+    EXPECT_EQ(L->Setting()->ShadowColor(), clGray);
+    EXPECT_TRUE(L->AutoCloseUp());
+    EXPECT_FALSE(L->ShowEditMenu());
+    EXPECT_EQ(L->Font()->Size(), 10);
+    C = clNone;
+    Form->cblangBorderSelect(Form->cblang, C);
+    EXPECT_EQ(C, TColor(0x00DBDBDB));
+}
+
+// One entry per language file, in the folder's order, named in its own language; the current one
+// is selected.
+TEST_F(ChromeTest, TheSelectorListsTheLanguagesAndShowsTheCurrentOne) {
+    WriteConfig("[General]\nLanguage=German\n");
+    Make();
+    const TVynComboBox* L = Form->cblang;
+    ASSERT_EQ(L->Count(), 2);
+    EXPECT_EQ(L->Items()->Items(0)->UserStr(), "English");
+    EXPECT_EQ(L->Items()->Items(0)->Caption(), "English");
+    EXPECT_EQ(L->Items()->Items(1)->UserStr(), "German");
+    EXPECT_EQ(L->Items()->Items(1)->Caption(), "Deutsch");
+    EXPECT_EQ(L->ItemIndex(), 1);
+    EXPECT_EQ(L->Text(), "Deutsch");
 }
 
 // A long translated "Language:" widens its caption, whose height stays 25.
@@ -76,6 +110,8 @@ TEST_F(ChromeTest, ALongLanguageCaptionWidensItsLabelAtTheSameHeight) {
     EXPECT_GT(Form->lbllang->Width(), English + 80);
     EXPECT_EQ(Form->lbllang->Height(), 25);
     EXPECT_EQ(Form->lbllang->Left(), 8);
+    // The selector follows 4 pixels after it.
+    EXPECT_EQ(Form->cblang->Left(), 8 + Form->lbllang->Width() + 4);
     Integer W = 10, H = 3;
     Form->lbllangAutoFit(Form->lbllang, W, H);
     EXPECT_EQ(W, 10) << "the width follows the caption";
@@ -126,7 +162,10 @@ TEST_F(ChromeTest, ChoosingALanguageChangesTheTextsButNotTheDetailsShown) {
     Gate.Open(rqSecureBoot);
     ASSERT_TRUE(WaitRow(rqSecureBoot));
     EXPECT_EQ(Form->Run().Row(rqSecureBoot).FUserStr, "PC boots only use trusted firmware");
-    Form->ChooseLanguage("German");
+    // Choosing it in the selector, as a click on its entry does.
+    ASSERT_EQ(Form->cblang->Count(), 2);
+    EXPECT_EQ(Form->cblang->Items()->Items(1)->Caption(), "Deutsch");
+    Form->cblang->SetItemIndex(1);
     EXPECT_EQ(Form->lblinfo->Caption(), "Erfüllt dieser PC die Anforderungen?");
     EXPECT_EQ(Form->lbllang->Caption(), "Sprache:");
     String Caption;
