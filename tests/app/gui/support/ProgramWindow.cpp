@@ -126,6 +126,9 @@ TProgramWindow::TProgramWindow(const TProgramOptions& O) : FFolder(FDir.Path()) 
         "TOLVIX_TOOL_PATH=" + (FDir / "tools"),
     };
     if (O.Dpi > 0) Env.push_back("TOLVIX_DPI=" + std::to_string(O.Dpi));
+    // A sanitizer build of the program reports as the tests' own executable does.
+    for (const char* Name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+        if (const char* V = std::getenv(Name)) Env.push_back(std::string(Name) + "=" + V);
     FPid = Spawn({FDir / "tolvix"}, Env, FDir / "output");
     if (FPid <= 0) {
         ADD_FAILURE() << "the program did not start";
@@ -146,6 +149,11 @@ TProgramWindow::TProgramWindow(const TProgramOptions& O) : FFolder(FDir.Path()) 
 
 TProgramWindow::~TProgramWindow() {
     if (!FEnded) Stop(FPid);
+    // A sanitizer build of the program writes what it found to its output.
+    const std::string Output = Errors();
+    for (const char* Report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                               "WARNING: ThreadSanitizer"})
+        if (Output.find(Report) != std::string::npos) ADD_FAILURE() << Output;
     // A slowed-down tool outlives the program that started it; the program gave it a process group
     // of its own, which goes now.
     const pid_t Tool = std::atoi(ReadTestFile(FDir / "dxdiag.pid").c_str());
