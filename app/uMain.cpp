@@ -4,10 +4,10 @@
 #include "app/MainSkin.h"
 
 #include "common/Translation.h"
+#include "i18n/LanguageFonts.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/AppPaths.h"
 #include "platform/ui/Application.h"
-#include "i18n/LanguageFonts.h"
 #include "vynui/controls/VynComboBox.h"
 #include "vynui/controls/VynImage.h"
 #include "vynui/controls/VynLabel.h"
@@ -283,6 +283,7 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     VynSVG1->SetAspectRatio(arXMidYMid);
     VynSVG1->SetDefWidth(128);
     VynSVG1->SetDefHeight(128);
+    // The spinner and the logo are items of the skin loaded above.
     VynSVG1->SkinSet()->SetGraph(SkinAni);
     VynImage1->SkinSet()->SetGraph(SkinLogo);
     VynSVG1->OnAniPaint = [this](TObject* Sender) { VynSVG1AniPaint(Sender); };
