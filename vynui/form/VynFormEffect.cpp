@@ -491,8 +491,9 @@ bool TVynFormEffecter::Begin(TVynFormShowStyle AStyle, Integer TimeMs, bool Exit
     if (!FLayerWindow) {
         // Every style that moves or sizes the layer puts the window back where it was at the end.
         GetWindowRect(h, FOldBounds);
-        FLayer = VynFormGoLayered(h);
+        // Marked first: the frame's own procedure leaves the restyled window unpainted.
         FLayerWindow = true;
+        FLayer = VynFormGoLayered(h);
     }
     const TVynFormEffectPlan plan =
         VynFormEffectPlan(AStyle, Exit, FFormBmp->Width(), FFormBmp->Height(), TimeMs);

@@ -6,6 +6,7 @@
 #include "platform/ui/WinUser.h"
 #include "vynui/core/VynUIScrollControl.h"
 #include "vynui/core/VynUIUtils.h"
+#include "vynui/form/VynFormEffect.h"
 #include "vynui/form/VynStdCaptionBar.h"
 #include "vynui/skin/VynCaptionHintManager.h"
 #include "vynui/skin/VynColorManager.h"
@@ -191,10 +192,7 @@ TVynStdForm::TVynStdForm(TComponent* AOwner) : TVynFormComponent(AOwner), FAlive
     CreateCaptionBtns();
     FBackNC = NewBuffer();
     FBackClient = NewBuffer();
-    FAnimater = std::make_unique<TVynUIIntegerAnimation>();
-    FAnimater->SetDuration(0.3f);
-    FAnimater->SetInterpolation(VIntLinear);
-    FAnimater->SetRealTime(true);
+    SetEffecter(std::make_unique<TVynFormEffecter>(nullptr));
     // Windows keeps a drawn frame's shadow through desktop composition; the X display has nothing
     // of the kind, so the frame never asks for the native caption.
     FCanShadow = false;
@@ -208,6 +206,8 @@ TVynStdForm::TVynStdForm(TComponent* AOwner) : TVynFormComponent(AOwner), FAlive
 
 TVynStdForm::~TVynStdForm() {
     *FAlive = false;
+    // A running effect ends here in silence: nothing of it calls back into us.
+    FEffecter.reset();
     if (FParentForm) {
         if (FHook == THook::Frame)
             GiveBackFrame();
@@ -344,9 +344,10 @@ void TVynStdForm::TakeOverFrame(bool AdjustHeight) {
     FTakenOver = true;
     // Our frame sizes count from now on, shown or not.
     RecalcFrame();
-    if (first && !FParentForm->Visible())
+    if (first && !FParentForm->Visible()) {
         FFirst = true;
-    else
+        FEntrancePending = true;
+    } else
         RePaintForm();
 }
 
@@ -906,7 +907,7 @@ void TVynStdForm::FrameWndProc(TMessage& M) {
         break;
     case WM_MOVE:
     case WM_MOVING:
-        if (FLayerWindow) {
+        if (LayerWindow()) {
             if (h) ValidateRect(h, nullptr);
             M.Result = 0;
             return;
@@ -915,14 +916,14 @@ void TVynStdForm::FrameWndProc(TMessage& M) {
         break;
     case WM_SIZE:
     case WM_SIZING:
-        if (FLayerWindow) {
+        if (LayerWindow()) {
             if (h) ValidateRect(h, nullptr);
             M.Result = 0;
             return;
         }
         break;
     case WM_PAINT:
-        if (FLayerWindow) {
+        if (LayerWindow()) {
             DoPaint();
             M.Result = 0;
             return;
@@ -930,7 +931,7 @@ void TVynStdForm::FrameWndProc(TMessage& M) {
         break;
     case WM_WINDOWPOSCHANGING:
     case WM_WINDOWPOSCHANGED:
-        if (FLayerWindow) {
+        if (LayerWindow()) {
             M.Result = 0;
             return;
         }
@@ -949,8 +950,9 @@ void TVynStdForm::FrameWndProc(TMessage& M) {
         }
         break;
     case WM_PRINTCLIENT:
-        if (FLayerWindow) {
-            if (FFormBmp && M.WParam) BitBltToDC(reinterpret_cast<HDC>(M.WParam), 0, 0, *FFormBmp);
+        if (LayerWindow()) {
+            if (M.WParam && !FEffecter->FormBmp().Empty())
+                BitBltToDC(reinterpret_cast<HDC>(M.WParam), 0, 0, FEffecter->FormBmp());
             return;
         }
         break;
@@ -975,7 +977,7 @@ void TVynStdForm::FrameWndProc(TMessage& M) {
         DockingMove();
         break;
     case WM_SIZE:
-        if (!FLayerWindow && h && IsWindowVisible(h)) {
+        if (!LayerWindow() && h && IsWindowVisible(h)) {
             NcRepaint();
             BuildClientBack();
             RedrawWindow(h, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -1004,6 +1006,13 @@ void TVynStdForm::FrameWndProc(TMessage& M) {
     case CM_RECREATEWND:
         TakeOverFrame(false);
         break;
+    case CM_SHOWINGCHANGED:
+        // The first showing after a hidden takeover plays the entrance, once the window is up.
+        if (FEntrancePending && FParentForm->IsShowing() && h && IsWindowVisible(h)) {
+            FEntrancePending = false;
+            StartEntrance();
+        }
+        break;
     case WM_STYLECHANGED:
         // The form put its own caption back (a border style set anew): the frame stays ours.
         if (!FApplyingStyle && M.WParam == static_cast<WPARAM>(GWL_STYLE) && h &&
@@ -1023,7 +1032,7 @@ void TVynStdForm::Activated(bool Active) {
     FCaptionActive = Active;
     if (FFirst) {
         FFirst = false;
-        if (!FLayerWindow) {
+        if (!LayerWindow()) {
             RecalcFrame();
             RePaintForm();
         }
@@ -1041,7 +1050,7 @@ void TVynStdForm::NcActivate(bool Active) {
 }
 
 void TVynStdForm::StartShake() {
-    if ((FAnimater && FAnimater->Running()) || (FFlashAnimater && FFlashAnimater->Running())) return;
+    if (EffectRunning() || (FFlashAnimater && FFlashAnimater->Running())) return;
     FFlashAnimater = std::make_unique<TVynUIIntegerAnimation>();
     TVynUIIntegerAnimation* a = FFlashAnimater.get();
     a->SetDuration(0.05f);
@@ -1272,26 +1281,124 @@ void TVynStdForm::HideCaptionHint() {
 // ---- closing, hiding, full screen -----------------------------------------------------------------------
 
 void TVynStdForm::HideForm() {
-    // The hide effects are not drawn yet: every style hides at once.
-    Fhiding = FHideStyle != VfsNone;
-    FParentForm->Hide();
-    Fhiding = false;
+    if (FHideStyle == VfsNone) {
+        FParentForm->Hide();
+        return;
+    }
+    // While an effect runs a new one is ignored.
+    if (EffectRunning()) return;
+    Fhiding = true;
+    if (!StartExit(false)) {
+        Fhiding = false;
+        FParentForm->Hide();
+    }
 }
 
 void TVynStdForm::CloseForm() {
     HWND h = FormHandle();
     if (!h) return;
-    // With a hide style the effect would run first; until the effects are drawn, the form closes
-    // at once whatever the style.
-    Fcloseing = FHideStyle != VfsNone && !FFullScreen;
-    auto alive = FAlive;
+    if (FHideStyle != VfsNone && !FFullScreen) {
+        if (EffectRunning()) return;
+        Fcloseing = true;
+        if (StartExit(true)) return;
+        Fcloseing = false;
+    }
     SendMessage(h, WM_CLOSE, 0, 0);
-    if (*alive) Fcloseing = false;
 }
 
 void TVynStdForm::CloseForm(TVynFormShowStyle AHideStyle) {
     if (AHideStyle != VfsNone) FHideStyle = AHideStyle;
     CloseForm();
+}
+
+// ---- show and hide effects -----------------------------------------------------------------------------
+
+void TVynStdForm::SetEffecter(std::unique_ptr<TVynFormEffecter> Value) {
+    FEffecter = Value ? std::move(Value) : std::make_unique<TVynFormEffecter>(nullptr);
+    FEffecter->SetForm(FParentForm);
+    FEffecter->OnCompose = [this](TBitmap32& B) { ComposeFormPicture(B); };
+    FEffecter->OnScale = [this](Integer V) { return GetValueByDPI(V); };
+    FEffecter->OnPaintLock = [this](bool Locked) { FWinLock = Locked; };
+    FEffecter->OnEntranceEnd = [this](TObject*) { EntranceEnded(); };
+    FEffecter->OnExitEnd = [this](TObject*) {
+        Fcloseing = false;
+        Fhiding = false;
+        // The controls were drawn into the client buffer for the picture: a later showing
+        // builds both buffers anew.
+        FBackNC->Delete();
+        FBackClient->Delete();
+        FBackClientFor = {};
+    };
+}
+
+bool TVynStdForm::EffectRunning() const {
+    return FEffecter && FEffecter->Busy();
+}
+
+bool TVynStdForm::LayerWindow() const {
+    return FEffecter && FEffecter->LayerWindow();
+}
+
+void TVynStdForm::StartEntrance() {
+    if (FShowStyle == VfsNone || !Working() || EffectRunning()) return;
+    EffectControls(FParentForm, TCtrlEffects::Leave);
+    if (!FEffecter->Entrance(FShowStyle, FShowTime)) EffectControls(FParentForm, TCtrlEffects::Return);
+}
+
+bool TVynStdForm::StartExit(bool Closing) {
+    if (!Working() || !FormHandle()) return false;
+    EffectControls(FParentForm, TCtrlEffects::Stop);
+    return FEffecter->Exit(FHideStyle, FHideTime, Closing);
+}
+
+void TVynStdForm::EffectControls(TWinControl* Parent, TCtrlEffects What) {
+    for (Integer i = 0; i < Parent->ControlCount(); ++i) {
+        TControl* c = Parent->Controls(i);
+        if (auto* f = dynamic_cast<TVynUIBaseFrameControl*>(c)) {
+            if (What == TCtrlEffects::Stop) f->StopFrameEffect();
+            continue;
+        }
+        auto* p = dynamic_cast<TVynUIParentControl*>(c);
+        if (!p) continue;
+        if (p->Effect() == VfeNone) {
+            EffectControls(p, What);
+            continue;
+        }
+        switch (What) {
+        case TCtrlEffects::Leave:
+            if (p->Visible()) {
+                p->Hide();
+                p->SetDDForm(nullptr);
+            }
+            break;
+        case TCtrlEffects::Return:
+            if (!p->Visible() && !p->DDForm()) {
+                p->SetDDForm(this);
+                p->Show();
+                p->ShowEffect();
+            }
+            break;
+        case TCtrlEffects::Stop:
+            if (!p->EffectRect().IsEmpty()) p->StopEffect();
+            EffectControls(p, What);
+            break;
+        }
+    }
+}
+
+void TVynStdForm::ComposeFormPicture(TBitmap32& FormBmp) {
+    // Both buffers exactly as the next paint would draw them, then the controls over the client.
+    BuildClientBack();
+    BuildNcBack();
+    VynComposeFormPicture(FormBmp, *FBackNC, ClientInWindow().Top, *FBackClient, FParentForm, this);
+}
+
+void TVynStdForm::EntranceEnded() {
+    FBackNC->Delete();
+    FBackClient->Delete();
+    FBackClientFor = {};
+    RePaintForm();
+    EffectControls(FParentForm, TCtrlEffects::Return);
 }
 
 void TVynStdForm::GetFormSnapShot(TBitmap32* ABmp) {

@@ -21,6 +21,7 @@
 
 class TVynStdForm;
 class TVynStdCaptionBar;
+class TVynFormEffecter;
 class TVynSkinItem;
 class TTimer;
 
@@ -177,6 +178,12 @@ public:
     // The close button's action.
     void CloseForm();
     void CloseForm(TVynFormShowStyle AHideStyle);
+    // The runner of the show and hide effects. A host may hand the form one of its own (another
+    // clock, say); the form sets its handlers.
+    TVynFormEffecter* Effecter() const { return FEffecter.get(); }
+    void SetEffecter(std::unique_ptr<TVynFormEffecter> Value);
+    // A show or hide effect runs.
+    bool EffectRunning() const;
     void UpdateCaptionBtn(TVynUIFormBtn BtnType);
     void UpdateFrameControls();
     bool DockForm(TVynUIParentControl* DstControl);
@@ -317,6 +324,20 @@ private:
     void PushFactorToComponents(TComponent* Owner, double OldFactor, double NewFactor);
 
     // Effects, docking.
+    bool LayerWindow() const;
+    void StartEntrance();
+    // The hide effect for a hide (Closing false) or a close; false when the caller is to hide or
+    // close at once.
+    bool StartExit(bool Closing);
+    void ComposeFormPicture(TBitmap32& FormBmp);
+    void EntranceEnded();
+    // The form's containers with an effect of their own around the form's: At the entrance's
+    // start the visible ones are hidden and unbound (Leave), at its end the hidden unbound ones
+    // come back (Return) and play theirs; an exit stops the running ones (Stop).
+    enum class TCtrlEffects { Leave, Return, Stop };
+    void EffectControls(TWinControl* Parent, TCtrlEffects What);
+    // The non-client picture into FBackNC at window size.
+    void BuildNcBack();
     void StartShake();
     void StopShake();
     void DockingMove();
@@ -368,12 +389,9 @@ private:
     Integer FCaptionBtnLeft = 0;
     bool FDesktopApp = false;
     bool FFirst = false;
-    bool FLayerWindow = false;
     TFormBorderStyle FoldSytle = bsSizeable;
-    std::unique_ptr<TBitmap32> FShowHideCache, FFormBmp;
-    Cardinal FOldExStyle = 0;
-    std::unique_ptr<TVynUIIntegerAnimation> FAnimater;
-    std::unique_ptr<TVynUIIntegerAnimation> FAnimaterAlpha;
+    // The effects' animations, the form picture, the frame bitmap, the layer and the saved bounds.
+    std::unique_ptr<TVynFormEffecter> FEffecter;
     bool Fcloseing = false, Fhiding = false;
     std::unique_ptr<TVynUIIntegerAnimation> FFlashAnimater;
     TVynUIParentControl* FDockCtrl = nullptr;
@@ -385,6 +403,7 @@ private:
     enum class THook { None, Early, Frame };
     THook FHook = THook::None;
     bool FTakenOver = false;      // the frame was taken over once
+    bool FEntrancePending = false; // taken over hidden: the first showing plays the entrance
     bool FApplyingStyle = false;  // our own style change is under way
     bool FDockPending = false;    // a caption drag made the form half transparent
     TRect FBackClientFor;         // the client size FBackClient was built for

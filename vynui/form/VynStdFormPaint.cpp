@@ -5,6 +5,7 @@
 
 #include "platform/ui/WinUser.h"
 #include "vynui/core/VynUIUtils.h"
+#include "vynui/form/VynFormEffect.h"
 #include "vynui/form/VynStdCaptionBar.h"
 #include "vynui/skin/VynCaptionHintManager.h"
 #include "vynui/skin/VynColorManager.h"
@@ -36,11 +37,7 @@ double ItemScale(TVynSkinItem* Item) {
 
 // ---- painting -------------------------------------------------------------------------------------------
 
-void TVynStdForm::DoNcPaint() {
-    if (FLayerWindow) return;
-    HWND h = FormHandle();
-    HDC dc = h ? GetWindowDC(h) : nullptr;
-    if (!dc) return;
+void TVynStdForm::BuildNcBack() {
     const TRect wr = WindowRectOnScreen();
     const Integer W = wr.Width(), H = wr.Height();
     const TRect& b = FBorderSize;
@@ -50,6 +47,16 @@ void TVynStdForm::DoNcPaint() {
         FBackNC->Clear(0xFFFFFFFFu);
     }
     DrawCaption();
+}
+
+void TVynStdForm::DoNcPaint() {
+    if (LayerWindow()) return;
+    HWND h = FormHandle();
+    HDC dc = h ? GetWindowDC(h) : nullptr;
+    if (!dc) return;
+    BuildNcBack();
+    const Integer W = FBackNC->Width(), H = FBackNC->Height();
+    const TRect& b = FBorderSize;
     const Integer top = FCaptionRect.Bottom;
     const TRect bands[4] = {Rect(0, 0, W, top), Rect(0, top, b.Left, H), Rect(W - b.Right, top, W, H),
                             Rect(b.Left, H - b.Bottom, W - b.Right, H)};
@@ -67,7 +74,7 @@ void TVynStdForm::DoPaint() {
     if (!h) return;
     TPaintStruct ps;
     HDC dc = BeginPaint(h, ps);
-    if (dc && FFormBmp && !FFormBmp->Empty()) BitBltToDC(dc, 0, 0, *FFormBmp);
+    if (dc && !FEffecter->FormBmp().Empty()) BitBltToDC(dc, 0, 0, FEffecter->FormBmp());
     EndPaint(h, ps);
 }
 
@@ -129,7 +136,7 @@ void TVynStdForm::DrawCaptionBack() {
     TColor c = clWhite;
     if (FColorManager) {
         const TColor active = FColorManager->Caption()->Active(), normal = FColorManager->Caption()->Normal();
-        c = (FCaptionActive || FLayerWindow) ? active : normal;
+        c = (FCaptionActive || LayerWindow()) ? active : normal;
         FUseCaptionColor = active != normal;
     }
     if (OnCaptionGetColor) OnCaptionGetColor(this, c);
@@ -222,7 +229,7 @@ void TVynStdForm::DrawTitle() {
     font.Assign(*FCaptionSet->Font());
     if (FColorManager) {
         const TVynCaptionFontColor* fc = FColorManager->Font()->Caption();
-        font.SetColor((FCaptionActive || FLayerWindow) ? fc->Active() : fc->Normal());
+        font.SetColor((FCaptionActive || LayerWindow()) ? fc->Active() : fc->Normal());
     }
     if (OnCaptionFontSelect) OnCaptionFontSelect(this, &font);
     FBackNC->SetFont(font);
@@ -296,8 +303,8 @@ void TVynStdForm::BuildClientBack() {
 }
 
 bool TVynStdForm::EraseBackground(HDC DC) {
-    if (FLayerWindow) {
-        if (DC && FFormBmp && !FFormBmp->Empty()) BitBltToDC(DC, 0, 0, *FFormBmp);
+    if (LayerWindow()) {
+        if (DC && !FEffecter->FormBmp().Empty()) BitBltToDC(DC, 0, 0, FEffecter->FormBmp());
         return true;
     }
     if (FNeedReDraw || !FParentForm || FBackClientFor != FParentForm->ClientRect()) BuildClientBack();

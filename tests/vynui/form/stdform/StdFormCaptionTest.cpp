@@ -2,6 +2,7 @@
 // its ellipsis and hint, the hint's timing, the colours, and skins that do not fit.
 
 #include "support/StdFormSupport.h"
+#include "vynui/form/support/AnimateTestSupport.h"
 
 #include "vynui/skin/VynCaptionHintManager.h"
 #include "vynui/skin/VynColorManager.h"
@@ -91,6 +92,9 @@ TEST_F(StdFormTest, TheCloseButtonClosesTheForm) {
         A = caHide;
     };
     Click(Centre(Btn(VynBtnCodeClose).BtnRect()));
+    // The fade runs first (on the animation thread); the close follows at its end.
+    EXPECT_EQ(closes, 0);
+    ASSERT_TRUE(PumpUntil([&] { return closes > 0; }, 5000));
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(IsWindowVisible(Hwnd()));
 }
