@@ -1,6 +1,7 @@
 // Program entry.
 #include "app/ProgramFiles.h"
 #include "app/Report.h"
+#include "app/WindowMode.h"
 
 #include "platform/sys/VersionInfo.h"
 
@@ -13,6 +14,12 @@ int main(int argc, char** argv) {
     // A program copied or installed without some of its files still runs, and says what it lacks.
     for (const String& Missing : MissingProgramFiles())
         std::cerr << "tolvix: " << Missing << '\n';
+    // Without options the program is its window, where there is a display to show it on.
+    if (argc == 1) {
+        String Why;
+        if (OpenDisplay(Why)) return RunMainWindow();
+        std::cerr << "tolvix: " << Why << "; printing the report instead\n";
+    }
     const int Status = TolvixMain(argc, argv, std::cout, std::cerr);
     if (TerminalReportLeftWorkers()) {
         // Workers still run in a report that gave up on them: end at once, before the program's

@@ -468,11 +468,14 @@ void RouteComposition(const TBackendEvent& e) {
 // The display moved or sized a native window: the window follows.
 void FollowNativeBounds(TWindowRecord* win, const TBackendEvent& e) {
     TRect shown = NativeRect(win);
+    // The display also reports the sizes we gave the window ourselves; only a size it chose is
+    // held to the window's limits (a hint or a popup is smaller than any sizeable window).
+    const bool chosen = e.Size.cx != shown.Width() || e.Size.cy != shown.Height();
     if (e.Kind == TBackendEventKind::Moved)
         shown = Bounds(e.Pos.X, e.Pos.Y, shown.Width(), shown.Height());
     else
         shown = Bounds(shown.Left, shown.Top, e.Size.cx, e.Size.cy);
-    if (e.Kind == TBackendEventKind::Resized && !win->NativeFrame) {
+    if (e.Kind == TBackendEventKind::Resized && !win->NativeFrame && chosen) {
         // Sized by the display through our hit test: within the window's limits, whatever the
         // display made of them.
         HWND wnd = win->H;

@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# The window's start and rest, against `tolvix --report` in the same run:
+#   - the time from starting `tolvix` to its first frame on screen with the eight rows (and how many
+#     of them were still waiting in it), and until every row is decided;
+#   - the wall time of `tolvix --report`, the yardstick (goal: first frame within 3x of it);
+#   - the window process's peak resident memory (goal: under 60 MB);
+#   - its processor use over 10 s once every row is decided (goal: under 0.5 % of one core: the
+#     spinner paused, no timer running).
+# Prints figures only; it never fails on them. Needs xdotool and ImageMagick; without DISPLAY it starts an
+# Xvfb of its own with openbox and xcompmgr, and stops them at the end.
+#
+#   bash bench/window_bench.sh [path/to/tolvix] [runs]
+# TOLVIX_SYSROOT (a fixture machine) and TOLVIX_DPI pass through to the program.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+bin=${1:-}
+if [[ -z $bin ]]; then
+    for b in "$here"/build/release/bin/tolvix "$here"/build/test/bin/tolvix "$here"/build/*/bin/tolvix; do
+        [[ -x $b ]] && { bin=$b; break; }
+    done
+fi
+[[ -x ${bin:-} ]] || { echo "no tolvix binary found; pass its path" >&2; exit 2; }
+runs=${2:-5}
+
+started=()
+cleanup() {
+    for p in "${started[@]}"; do kill "$p" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+if [[ -z ${DISPLAY:-} ]]; then
+    for n in $(seq 150 199); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || { disp=:$n; break; }
+    done
+    Xvfb "$disp" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    started+=($!)
+    export DISPLAY=$disp
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    openbox >/dev/null 2>&1 &
+    started+=($!)
+    xcompmgr -c >/dev/null 2>&1 &
+    started+=($!)
+    sleep 1
+fi
+
+python3 - "$bin" "$runs" <<'PY'
+import os, shutil, statistics, struct, subprocess, sys, tempfile, time
+
+binary, runs = sys.argv[1], int(sys.argv[2])
+dpi = int(os.environ.get("TOLVIX_DPI", "96"))
+scale = dpi / 96.0
+tick = os.sysconf("SC_CLK_TCK")
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, **kw).stdout
+
+def capture(window, size):
+    """The window's client area as (width, height, pixel function), through ImageMagick."""
+    width, height = size
+    raw = subprocess.run(["import", "-silent", "-window", window, "-depth", "8", "rgb:-"],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    if len(raw) != width * height * 3:
+        return None
+    def px(x, y):
+        i = 3 * (y * width + x)
+        return (raw[i], raw[i + 1], raw[i + 2])
+    return width, height, px
+
+def geometry(window):
+    info = run(["xwininfo", "-id", window])
+    def field(name):
+        return int(info.split(name)[1].split()[0])
+    return field("Width:"), field("Height:")
+
+def s(v):
+    return int(v * scale + 0.5)
+
+def row_state(shot, row):
+    """'none' without its card, 'waiting' with the spinner, 'decided' with a status icon."""
+    width, height, px = shot
+    top = 50 + 2 + row * (43 + 6)
+    cx, cy = s(25 + 2 + 100), s(top + 2)
+    if cy >= height or px(cx, cy) != (255, 255, 255):
+        return "none"
+    right = 25 + 788 - 2
+    spin = icon = 0
+    for y in range(s(top + 6), s(top + 37)):
+        for x in range(s(right - 40), s(right - 10)):
+            r, g, b = px(x, y)
+            if r > 230 and 80 < g < 125 and b < 60:
+                spin += 1  # the spinner's arc, #FF6700
+            elif (g > 120 and g > r + 40 and b < 140) or (r > 150 and g < 100 and b < 100) or \
+                 (r > 200 and 130 <= g < 170 and b < 80):
+                icon += 1  # green, red or the question's orange
+    if spin > 8:
+        return "waiting"
+    return "decided" if icon > 15 else "waiting"
+
+def cpu_seconds(pid):
+    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / tick
+
+def peak_rss_mb(pid):
+    for line in open(f"/proc/{pid}/status"):
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) / 1024
+    return 0.0
+
+def window_run():
+    folder = tempfile.mkdtemp(prefix="tolvix-bench-")
+    # A portable copy: its own settings, no update server to reach.
+    bindir = os.path.dirname(os.path.abspath(binary))
+    for name in ("tolvix", "powershell", "dxdiag"):
+        if os.path.exists(os.path.join(bindir, name)):
+            shutil.copy2(os.path.join(bindir, name), folder)
+    for name in ("Languages", "help"):
+        if os.path.isdir(os.path.join(bindir, name)):
+            os.symlink(os.path.join(bindir, name), os.path.join(folder, name))
+    with open(os.path.join(folder, "config.ini"), "w") as f:
+        f.write("[General]\nLanguage=English\nUpdateURL=http://127.0.0.1:9/getinfo.php\n")
+    env = dict(os.environ, XDG_RUNTIME_DIR=folder, HOME=folder)
+    start = time.perf_counter()
+    proc = subprocess.Popen([os.path.join(folder, "tolvix")], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window, first, waiting_in_first, decided = None, None, None, None
+    try:
+        while time.perf_counter() - start < 60:
+            if window is None:
+                out = run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)]).split()
+                window = out[0] if out else None
+                if window is None:
+                    time.sleep(0.002)
+                    continue
+                size = geometry(window)
+            shot = capture(window, size)
+            now = time.perf_counter() - start
+            if shot is None:
+                continue
+            states = [row_state(shot, r) for r in range(8)]
+            if first is None and "none" not in states:
+                first, waiting_in_first = now, states.count("waiting")
+            if first is not None and all(st == "decided" for st in states):
+                decided = now
+                break
+        if decided is None:
+            return None
+        c0 = cpu_seconds(proc.pid)
+        time.sleep(10)
+        idle = (cpu_seconds(proc.pid) - c0) / 10 * 100
+        rss = peak_rss_mb(proc.pid)
+        subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", "--clearmodifiers", "alt+F4"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            pass
+        return first, waiting_in_first, decided, rss, idle
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+def report_run():
+    t = time.perf_counter()
+    subprocess.run([binary, "--report"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    return time.perf_counter() - t
+
+reports, results = [], []
+for _ in range(runs):
+    reports.append(report_run())
+    r = window_run()
+    if r:
+        results.append(r)
+if not results:
+    print("the window never showed its eight rows decided", file=sys.stderr)
+    sys.exit(1)
+
+def ms(v):
+    return f"{v * 1000:8.1f} ms"
+
+med = statistics.median
+report = med(reports)
+first = med(r[0] for r in results)
+print(f"tolvix: {binary}  (dpi {dpi}, {len(results)} of {runs} window runs measured)")
+print(f"first frame with the eight rows  median {ms(first)}   ({med(r[1] for r in results):.0f} rows still waiting in it)")
+print(f"every row decided                median {ms(med(r[2] for r in results))}")
+print(f"tolvix --report (yardstick)      median {ms(report)}")
+print(f"first frame / report: {first / report:.2f}x (goal: within 3x)")
+print(f"peak resident memory of the window: {max(r[3] for r in results):.1f} MB (goal: under 60 MB)")
+print(f"processor use over 10 s once decided: {max(r[4] for r in results):.2f} % of one core (goal: under 0.5 %)")
+PY

@@ -1,0 +1,224 @@
+#include "ProgramWindow.h"
+
+#include "support/TestFiles.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+
+namespace {
+
+const std::string BinDir = TOLVIX_BIN_DIR;
+
+pid_t Spawn(const std::vector<std::string>& Argv, const std::vector<std::string>& Env, const std::string& Out) {
+    std::vector<char*> A, E;
+    for (const std::string& S : Argv)
+        A.push_back(const_cast<char*>(S.c_str()));
+    A.push_back(nullptr);
+    for (const std::string& S : Env)
+        E.push_back(const_cast<char*>(S.c_str()));
+    E.push_back(nullptr);
+    posix_spawn_file_actions_t Fa;
+    posix_spawn_file_actions_init(&Fa);
+    posix_spawn_file_actions_addopen(&Fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&Fa, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&Fa, 1, 2);
+    pid_t Pid = -1;
+    if (posix_spawnp(&Pid, A[0], &Fa, nullptr, A.data(), E.data()) != 0) Pid = -1;
+    posix_spawn_file_actions_destroy(&Fa);
+    return Pid;
+}
+
+// Waits up to TimeoutMs for the child; true when it ended (its status in Status).
+bool WaitChild(pid_t Pid, int TimeoutMs, int* Status) {
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    for (;;) {
+        int St = 0;
+        const pid_t R = waitpid(Pid, &St, WNOHANG);
+        if (R == Pid) {
+            if (Status) *Status = St;
+            return true;
+        }
+        if (R < 0 || std::chrono::steady_clock::now() > End) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void Stop(pid_t Pid) {
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    if (!WaitChild(Pid, 2000, nullptr)) {
+        kill(Pid, SIGKILL);
+        WaitChild(Pid, 2000, nullptr);
+    }
+}
+
+std::string Display() {
+    const char* D = std::getenv("DISPLAY");
+    return D ? D : "";
+}
+
+int Field(const std::string& Info, const std::string& Name) {
+    const size_t P = Info.find(Name);
+    return P == std::string::npos ? -1 : std::atoi(Info.c_str() + P + Name.size());
+}
+
+} // namespace
+
+std::string CommandOutput(const std::string& Command) {
+    std::string Out;
+    if (FILE* P = popen((Command + " 2>/dev/null").c_str(), "r")) {
+        char Buf[4096];
+        size_t N;
+        while ((N = fread(Buf, 1, sizeof Buf, P)) > 0)
+            Out.append(Buf, N);
+        pclose(P);
+    }
+    return Out;
+}
+
+TProgramWindow::TProgramWindow(const TProgramOptions& O) : FFolder(FDir.Path()) {
+    namespace fs = std::filesystem;
+    // The program, its languages and help pages: a portable folder of its own.
+    fs::copy_file(BinDir + "/tolvix", FDir / "tolvix");
+    fs::permissions(FDir / "tolvix", fs::perms::owner_all);
+    fs::create_directory_symlink(BinDir + "/Languages", FDir / "Languages");
+    fs::create_directory_symlink(BinDir + "/help", FDir / "help");
+    // The helper tools; the diagnostic tool may take its time.
+    fs::create_directories(FDir / "tools");
+    fs::create_symlink(BinDir + "/powershell", FDir / "tools/powershell");
+    if (O.GraphicsDelaySeconds > 0)
+        WriteScript(FDir / "tools", "dxdiag",
+                    "echo $$ > '" + (FDir / "dxdiag.pid") + "'\nsleep " + std::to_string(O.GraphicsDelaySeconds) +
+                        "\nexec '" + BinDir + "/dxdiag' \"$@\"\n");
+    else
+        fs::create_symlink(BinDir + "/dxdiag", FDir / "tools/dxdiag");
+    // The desktop's opener, noting what it is asked to open.
+    fs::create_directories(FDir / "opener");
+    WriteScript(FDir / "opener", "xdg-open", "printf '%s\\n' \"$1\" >> '" + (FDir / "opened") + "'\n");
+    // No update server is reachable: the check fails at once, without a prompt.
+    std::string Config = O.Config;
+    if (Config.find("UpdateURL=") == std::string::npos) {
+        if (Config.find("[General]") == std::string::npos) Config = "[General]\n" + Config;
+        Config.insert(Config.find("[General]") + 10, "UpdateURL=http://127.0.0.1:9/getinfo.php\n");
+    }
+    WriteTestFile(FDir / "config.ini", Config);
+
+    std::vector<std::string> Env = {
+        "PATH=" + (FDir / "opener") + ":/usr/bin:/bin",
+        "DISPLAY=" + Display(),
+        "HOME=" + FDir.Path(),
+        "XDG_RUNTIME_DIR=" + FDir.Path(),
+        "XDG_CONFIG_HOME=" + (FDir / "xdg"),
+        "LANG=C.UTF-8",
+        "TOLVIX_SYSROOT=" + MachineFixture(O.Machine),
+        "TOLVIX_TOOL_PATH=" + (FDir / "tools"),
+    };
+    if (O.Dpi > 0) Env.push_back("TOLVIX_DPI=" + std::to_string(O.Dpi));
+    // A sanitizer build of the program reports as the tests' own executable does.
+    for (const char* Name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+        if (const char* V = std::getenv(Name)) Env.push_back(std::string(Name) + "=" + V);
+    FPid = Spawn({FDir / "tolvix"}, Env, FDir / "output");
+    if (FPid <= 0) {
+        ADD_FAILURE() << "the program did not start";
+        return;
+    }
+    const std::string Search = "xdotool search --onlyvisible --pid " + std::to_string(FPid);
+    for (int i = 0; i < 200 && !FWindow; ++i) {
+        FWindow = std::strtoul(CommandOutput(Search).c_str(), nullptr, 10);
+        if (!FWindow) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!FWindow) {
+        ADD_FAILURE() << "no window appeared\n" << Errors();
+        return;
+    }
+    // The window manager's frame and the first frame of our own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+TProgramWindow::~TProgramWindow() {
+    if (!FEnded) Stop(FPid);
+    // A sanitizer build of the program writes what it found to its output.
+    const std::string Output = Errors();
+    for (const char* Report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                               "WARNING: ThreadSanitizer"})
+        if (Output.find(Report) != std::string::npos) ADD_FAILURE() << Output;
+    // A slowed-down tool outlives the program that started it; the program gave it a process group
+    // of its own, which goes now.
+    const pid_t Tool = std::atoi(ReadTestFile(FDir / "dxdiag.pid").c_str());
+    if (Tool > 0 && getpgid(Tool) == Tool && Tool != getpgrp()) kill(-Tool, SIGKILL);
+}
+
+bool TProgramWindow::Running() {
+    if (FEnded || FPid <= 0) return false;
+    if (WaitChild(FPid, 0, nullptr)) FEnded = true;
+    return !FEnded;
+}
+
+TRect TProgramWindow::Client() const {
+    const std::string Info = CommandOutput("xwininfo -id " + std::to_string(FWindow));
+    const int X = Field(Info, "Absolute upper-left X:"), Y = Field(Info, "Absolute upper-left Y:");
+    return Bounds(X, Y, Field(Info, "Width:"), Field(Info, "Height:"));
+}
+
+TRect TProgramWindow::Frame() const {
+    TRect R = Client();
+    const std::string E = CommandOutput("xprop -id " + std::to_string(FWindow) + " _NET_FRAME_EXTENTS");
+    int L = 0, Rt = 0, T = 0, B = 0;
+    const size_t Eq = E.find('=');
+    if (Eq != std::string::npos) std::sscanf(E.c_str() + Eq + 1, "%d, %d, %d, %d", &L, &Rt, &T, &B);
+    return {R.Left - L, R.Top - T, R.Right + Rt, R.Bottom + B};
+}
+
+TPoint TProgramWindow::At(int X, int Y, double Scale) const {
+    const TRect C = Client();
+    return {C.Left + int(X * Scale + 0.5), C.Top + int(Y * Scale + 0.5)};
+}
+
+bool TProgramWindow::Close(int TimeoutMs, int* Status) {
+    const std::string W = std::to_string(FWindow);
+    std::system(("xdotool windowactivate --sync " + W + " key --clearmodifiers alt+F4 2>/dev/null").c_str());
+    if (!WaitChild(FPid, TimeoutMs, Status)) return false;
+    FEnded = true;
+    return true;
+}
+
+std::string TProgramWindow::Opened() const {
+    return ReadTestFile(FDir / "opened");
+}
+
+std::string TProgramWindow::Config() const {
+    return ReadTestFile(FDir / "config.ini");
+}
+
+std::string TProgramWindow::Errors() const {
+    return ReadTestFile(FDir / "output");
+}
+
+TRect RowRect(int Row) {
+    const int Top = 50 + 2 + Row * (43 + 6);
+    return {25 + 2, Top, 25 + 788 - 2, Top + 43};
+}
+
+TRect IconRect(int Row) {
+    const TRect R = RowRect(Row);
+    const int Top = R.Top + (43 - 24) / 2;
+    return {R.Right - 13 - 24, Top, R.Right - 13, Top + 24};
+}
+
+TRect SpinnerRect(int Row) {
+    const TRect R = RowRect(Row);
+    const int Top = R.Top + (43 - 30) / 2;
+    return {R.Right - 10 - 30, Top, R.Right - 10, Top + 30};
+}
