@@ -21,8 +21,6 @@ test_pkgs=(
   desktop-file-utils appstream man-db dpkg-dev
   dbus at-spi2-core libatspi2.0-dev
 )
-# The window manager the display tests of drawn frames run under.
-test_pkgs+=(openbox)
 
 want=("${run_pkgs[@]}")
 [ "${1:-run}" = "test" ] && want+=("${test_pkgs[@]}")
