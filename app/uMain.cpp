@@ -243,6 +243,10 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     cblang->SetShowEditMenu(false);
     cblang->OnBorderSelect = [this](TObject* Sender, TColor& AColor) { cblangBorderSelect(Sender, AColor); };
     cblang->OnChange = [this](TObject* Sender) { cblangChange(Sender); };
+    // The highlighted row of the open list is strong blue: its caption reads in white there.
+    cblang->OnItemFontSelect = [this](TObject*, TVynCboxItem* Item, TFont* Font) {
+        if (Item && Item == cblang->SelItem()) Font->SetColor(clWhite);
+    };
 
     lblby->SetName("lblby");
     lblby->SetParent(pnlbottom);
