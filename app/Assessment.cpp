@@ -19,7 +19,39 @@ private:
     WPARAM FWorker;
 };
 
+// Workers of every run, process-wide: those still in their bodies, and those whose threads may still
+// touch something of the program (their end notice included). Plain atomics, which outlive every
+// static destructor.
+std::atomic<Integer> GWorkersInBody{0};
+std::atomic<Integer> GWorkersOut{0};
+
+// Counts one worker out until its thread is past the end notice, its last touch of the program.
+class TWorkerOut {
+public:
+    TWorkerOut() = default;
+    ~TWorkerOut() { GWorkersOut.fetch_sub(1, std::memory_order_acq_rel); }
+    TWorkerOut(const TWorkerOut&) = delete;
+    TWorkerOut& operator=(const TWorkerOut&) = delete;
+};
+
+class TWorkerInBody {
+public:
+    TWorkerInBody() = default;
+    ~TWorkerInBody() { GWorkersInBody.fetch_sub(1, std::memory_order_acq_rel); }
+    TWorkerInBody(const TWorkerInBody&) = delete;
+    TWorkerInBody& operator=(const TWorkerInBody&) = delete;
+};
+
 } // namespace
+
+bool AwaitWorkersEnd(DWORD GraceMs) {
+    const UInt64 Deadline = GetTickCount64() + GraceMs;
+    for (;;) {
+        if (GWorkersOut.load(std::memory_order_acquire) == 0) return true;
+        if (GWorkersInBody.load(std::memory_order_acquire) > 0 || GetTickCount64() >= Deadline) return false;
+        Sleep(1);
+    }
+}
 
 TProbeSet TProbeSet::Machine() {
     TProbeSet P;
@@ -62,14 +94,27 @@ void TAssessment::RunGraphicsProbe(HWND Wnd) {
 }
 
 void TAssessment::StartWorkers(HWND Wnd) {
-    new TGeneralThread([this, Wnd] {
-        TWorkerEndNotice Notice(Wnd, wkMain);
-        RunMainProbes(Wnd);
-    });
-    new TGeneralThread([this, Wnd] {
-        TWorkerEndNotice Notice(Wnd, wkGraphics);
-        RunGraphicsProbe(Wnd);
-    });
+    // Counted before they start, so the program's end never misses one. The guards go in reverse
+    // order: the body, then the end notice, then the thread's count.
+    for (TWorkerKind Worker : {wkMain, wkGraphics}) {
+        GWorkersOut.fetch_add(1, std::memory_order_acq_rel);
+        GWorkersInBody.fetch_add(1, std::memory_order_acq_rel);
+        try {
+            new TGeneralThread([this, Wnd, Worker] {
+                TWorkerOut Out;
+                TWorkerEndNotice Notice(Wnd, Worker);
+                TWorkerInBody Body;
+                if (Worker == wkMain)
+                    RunMainProbes(Wnd);
+                else
+                    RunGraphicsProbe(Wnd);
+            });
+        } catch (...) {
+            GWorkersInBody.fetch_sub(1, std::memory_order_acq_rel);
+            GWorkersOut.fetch_sub(1, std::memory_order_acq_rel);
+            throw;
+        }
+    }
 }
 
 String RowCaption(Integer Index) {

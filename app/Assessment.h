@@ -80,6 +80,12 @@ private:
     Integer FLastSteps = 0;
 };
 
+// Before the program ends: whether the workers of every run are past their last touch of anything
+// of the program. A worker still in its probes may stay there for minutes, so it is never waited
+// for (false at once); workers that are only finishing their last steps get up to GraceMs. When the
+// answer is false, the program must end without its static destructors (std::_Exit).
+bool AwaitWorkersEnd(DWORD GraceMs);
+
 // The row's name, status word and reason text in the current language.
 String RowCaption(Integer Index);
 String StatusWord(Integer Code);

@@ -1,12 +1,36 @@
 #include "app/WindowMode.h"
 
+#include "app/Assessment.h"
 #include "app/uMain.h"
+#include "platform/sys/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/wm/SdlBackend.h"
+#include "update/UpdateCheck.h"
+#include "vynui/form/VynAnimate.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+
+namespace {
+
+// How long the end of the program waits for a thread that was told to stop.
+constexpr Cardinal ThreadEndWaitMs = 2000;
+
+} // namespace
+
+bool EndProgramThreads() {
+    const bool ChecksEnded = StopUpdateChecks(ThreadEndWaitMs);
+    const bool AnimationsEnded = VynUIEndAnimateThreads(ThreadEndWaitMs);
+    return ChecksEnded && AnimationsEnded && AwaitWorkersEnd(ThreadEndWaitMs);
+}
+
+void EndProcessNow(int Status) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(Status);
+}
 
 bool OpenDisplay(String& Why) {
     if (InstallWindowSystem() == "sdl2") return true;
@@ -28,12 +52,11 @@ int RunMainWindow() {
     Application->CreateForm(Form1);
     Form1->Show();
     Application->Run();
-    if (WorkersOutlivedTheirWindow()) {
-        // A worker may sit in a helper tool for minutes; the process's end takes it down.
-        std::cout.flush();
-        std::cerr.flush();
-        std::fflush(nullptr);
-        std::_Exit(0);
+    if (!EndProgramThreads()) {
+        // A worker may sit in a helper tool for minutes: the process ends at once instead, without
+        // the static destructors it could race, and takes the helpers along.
+        EndChildProcesses();
+        EndProcessNow(0);
     }
     return 0;
 }

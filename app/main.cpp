@@ -5,7 +5,6 @@
 
 #include "platform/sys/VersionInfo.h"
 
-#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -21,12 +20,9 @@ int main(int argc, char** argv) {
         std::cerr << "tolvix: " << Why << "; printing the report instead\n";
     }
     const int Status = TolvixMain(argc, argv, std::cout, std::cerr);
-    if (TerminalReportLeftWorkers()) {
-        // Workers still run in a report that gave up on them: end at once, before the program's
-        // static objects are torn down under them.
-        std::cout.flush();
-        std::cerr.flush();
-        std::_Exit(Status);
-    }
+    // Workers still out (a report that gave up on them, or ones only finishing their last steps
+    // after too long a moment): end at once, before the program's static objects are torn down
+    // under them.
+    if (TerminalReportLeftWorkers() || !AwaitWorkersEnd(1000)) EndProcessNow(Status);
     return Status;
 }

@@ -36,11 +36,16 @@ TCheckUpdate::~TCheckUpdate() {
     }
 }
 
+void TCheckUpdate::Cancel() {
+    Terminate();
+    FAbort.Abort();
+}
+
 void TCheckUpdate::Execute() {
     FBusy = true;
-    if (OnBegin) Synchronize([this] { OnBegin(this); });
+    if (OnBegin && !Terminated()) Synchronize([this] { OnBegin(this); });
     CheckNewVersion();
-    if (OnFinish)
+    if (OnFinish && !Terminated())
         Synchronize([this] {
             OnFinish(this, FInfoData, FVerInfo.get(), FDownLoadUrl, FCurBuild, FBlogUrl, fForceUpdate,
                      nullptr);
@@ -49,7 +54,9 @@ void TCheckUpdate::Execute() {
 }
 
 void TCheckUpdate::CheckNewVersion() {
-    FInfoData = FetchUrlText(FCheckURL, FHttpOptions);
+    THttpOptions Options = FHttpOptions;
+    Options.Abort = &FAbort;
+    FInfoData = FetchUrlText(FCheckURL, Options);
     if (FInfoData.empty()) return;
     try {
         TStringList lines;

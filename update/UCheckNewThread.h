@@ -30,6 +30,10 @@ public:
         FTempDirSet = true;
     }
 
+    // Any thread: ends the request at once and drops the events still to come (nobody waits for
+    // the answer any more). The thread then ends as soon as it can.
+    void Cancel();
+
     TNotifyEvent OnBegin;
     TFindNewVerEvent OnFinish;
 
@@ -47,6 +51,7 @@ private:
     String FInfoData;
     std::unique_ptr<TStringList> FVerInfo;
     THttpOptions FHttpOptions;
+    THttpAbort FAbort;
     String FTempDir;
     bool FTempDirSet = false;
 };

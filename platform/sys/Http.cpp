@@ -42,6 +42,30 @@ void GlobalInit() {
 
 } // namespace
 
+// Ties a running request to its abort switch, so Abort can wake the request's wait.
+class THttpTransfer {
+public:
+    // False when the switch was thrown already: the request does not start.
+    static bool Attach(THttpAbort* A, CURLM* Multi) {
+        if (!A) return true;
+        std::lock_guard<std::mutex> g(A->FLock);
+        if (A->Aborted()) return false;
+        A->FTransfer = Multi;
+        return true;
+    }
+    static void Detach(THttpAbort* A) {
+        if (!A) return;
+        std::lock_guard<std::mutex> g(A->FLock);
+        A->FTransfer = nullptr;
+    }
+};
+
+void THttpAbort::Abort() {
+    FAborted.store(true, std::memory_order_release);
+    std::lock_guard<std::mutex> g(FLock);
+    if (FTransfer) curl_multi_wakeup(static_cast<CURLM*>(FTransfer));
+}
+
 bool HttpGet(const String& Url, String& Body, const THttpOptions& Options) {
     Body.clear();
     bool https = StartsWithNoCase(Url, "https://");
@@ -72,8 +96,34 @@ bool HttpGet(const String& Url, String& Body, const THttpOptions& Options) {
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
 
-    CURLcode rc = curl_easy_perform(h);
-    if (rc != CURLE_OK || sink.TooLong) {
+    // A request that can be aborted does not wait for a name lookup still in progress either.
+    if (Options.Abort) curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+
+    // The multi interface waits in one place that another thread can wake: the abort switch.
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) return false;
+    bool ok = false;
+    if (THttpTransfer::Attach(Options.Abort, multi.get())) {
+        auto aborted = [&] { return Options.Abort && Options.Abort->Aborted(); };
+        for (;;) {
+            int running = 0;
+            if (aborted() || curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+            int left = 0;
+            CURLMsg* msg = nullptr;
+            bool done = false;
+            while ((msg = curl_multi_info_read(multi.get(), &left)))
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) {
+                    done = true;
+                    ok = msg->data.result == CURLE_OK;
+                }
+            if (done || running == 0) break;
+            // curl's own time-outs bound this wait; an abort cuts it short.
+            if (curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+        }
+        THttpTransfer::Detach(Options.Abort);
+    }
+    curl_multi_remove_handle(multi.get(), h);
+    if (!ok || sink.TooLong || (Options.Abort && Options.Abort->Aborted())) {
         Body.clear();
         return false;
     }

@@ -1,9 +1,13 @@
 #include "app/Assessment.h"
 #include "app/Report.h"
 #include "common/PublicFuns.h"
+#include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -174,5 +178,45 @@ TEST(StepHandler, EachWorkerRunsItsProbesInRowOrderAndSendsTheirSteps) {
     EXPECT_EQ(Steps, std::vector<WPARAM>{7});
     EXPECT_EQ(Probed, (std::vector<String>{"graphics", "step"}));
     EXPECT_EQ(A.LastStepsHandled(), 2);
+    DeallocateHWnd(Wnd);
+}
+
+// The program's end never waits for a worker still in its probes (it may sit in a helper tool for
+// minutes), and once both workers have sent their last steps it knows when they are gone.
+TEST(StepHandler, TheProgramsEndWaitsOnlyForWorkersPastTheirProbes) {
+    std::mutex Lock;
+    std::condition_variable Cond;
+    bool Open = false;
+    TProbeSet P;
+    for (Integer i = 0; i < RequirementCount; ++i)
+        P.Probes[i] = [](THardwareFacts&) {};
+    P.Probes[rqGraphics] = [&](THardwareFacts&) {
+        std::unique_lock<std::mutex> L(Lock);
+        Cond.wait(L, [&] { return Open; });
+    };
+    TAssessment A(P);
+    Integer Ended = 0;
+    HWND Wnd = AllocateHWnd([&](TMessage& M) {
+        if (M.Msg == WM_CHECKSTEP) A.WMCheckStep(M);
+        if (M.Msg == WM_WORKERENDED) ++Ended;
+    });
+    A.StartWorkers(Wnd);
+    auto PumpUntil = [](const std::function<bool()>& Cond) {
+        for (int i = 0; i < 2000 && !Cond(); ++i)
+            Application->ProcessMessages(), CheckSynchronize(10);
+        return Cond();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return Ended == 1; }));
+    const auto Start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(AwaitWorkersEnd(10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+    {
+        std::lock_guard<std::mutex> L(Lock);
+        Open = true;
+    }
+    Cond.notify_all();
+    ASSERT_TRUE(PumpUntil([&] { return Ended == 2; }));
+    EXPECT_EQ(A.LastStepsHandled(), 2);
+    EXPECT_TRUE(AwaitWorkersEnd(10000));
     DeallocateHWnd(Wnd);
 }

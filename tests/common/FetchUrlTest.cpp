@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 THttpOptions Quick() {
@@ -80,6 +83,44 @@ TEST(FetchUrlTest, NoServerListening) {
         url = gone.Url();
     }
     EXPECT_EQ(FetchUrlText(url, Quick()), "");
+}
+
+// An abort from another thread ends a request the server never answers at once, over plain HTTP and
+// inside a TLS handshake (where the server gives up after 5 s); a switch thrown before the request
+// starts nothing.
+TEST(FetchUrlTest, AnAbortEndsTheRequestAtOnce) {
+    TLocalHttpServer server;
+    server.SetMode(TLocalHttpServer::hmSilent);
+    THttpOptions slow;
+    slow.ConnectTimeoutMs = 60000;
+    slow.TotalTimeoutMs = 60000;
+    for (const std::string& url : {server.Url(), "https" + server.Url().substr(4)}) {
+        SCOPED_TRACE(url);
+        THttpAbort abort;
+        THttpOptions o = slow;
+        o.Abort = &abort;
+        const int connections = server.ConnectionCount();
+        std::chrono::steady_clock::time_point aborted;
+        std::thread stopper([&] {
+            for (int i = 0; i < 2000 && server.ConnectionCount() == connections; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            aborted = std::chrono::steady_clock::now();
+            abort.Abort();
+        });
+        EXPECT_EQ(FetchUrlText(url, o), "");
+        const auto ended = std::chrono::steady_clock::now();
+        stopper.join();
+        EXPECT_GT(server.ConnectionCount(), connections);
+        EXPECT_LT(ended - aborted, std::chrono::seconds(3));
+    }
+    THttpAbort thrown;
+    thrown.Abort();
+    THttpOptions o = slow;
+    o.Abort = &thrown;
+    const int connections = server.ConnectionCount();
+    EXPECT_EQ(FetchUrlText(server.Url(), o), "");
+    EXPECT_EQ(server.ConnectionCount(), connections);
 }
 
 } // namespace

@@ -80,6 +80,11 @@ int TLocalHttpServer::RequestCount() const {
     return FRequests;
 }
 
+int TLocalHttpServer::ConnectionCount() const {
+    std::lock_guard<std::mutex> g(FLock);
+    return FConnections;
+}
+
 void TLocalHttpServer::Run() {
     for (;;) {
         pollfd p[2] = {{FListen, POLLIN, 0}, {FWake[0], POLLIN, 0}};
@@ -90,6 +95,10 @@ void TLocalHttpServer::Run() {
         if (p[1].revents) return;
         int fd = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        {
+            std::lock_guard<std::mutex> g(FLock);
+            ++FConnections;
+        }
         Answer(fd);
         ::close(fd);
     }

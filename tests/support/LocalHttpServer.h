@@ -25,6 +25,8 @@ public:
     std::string Url(const std::string& Path = "/getinfo.php?p_id=30") const;
     std::string LastRequest() const;
     int RequestCount() const;
+    // Connections taken, requests or not (a TLS client's hello is none).
+    int ConnectionCount() const;
 
 private:
     void Run();
@@ -40,4 +42,5 @@ private:
     std::string FLocation;
     std::string FLastRequest;
     int FRequests = 0;
+    int FConnections = 0;
 };

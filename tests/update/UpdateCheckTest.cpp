@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -203,6 +204,37 @@ TEST_F(UpdateCheckTest, StartsOneCheckerAtATimeWhichFreesItself) {
     for (int i = 0; i < 600 && ThreadCount() > threads; ++i)
         Sleep(10);
     EXPECT_EQ(ThreadCount(), threads);
+}
+
+// The program's end cancels a check the server holds up, over plain HTTP and in a TLS handshake,
+// drops its answer and waits for its thread; the thread is gone (joined) before this test's process
+// runs its exit handlers, OpenSSL's cleanup among them.
+TEST_F(UpdateCheckTest, TheProgramsEndCancelsARunningCheckAndWaitsForIt) {
+    Server.SetMode(TLocalHttpServer::hmSilent);
+    const size_t threads = ThreadCount();
+    THttpOptions slow;
+    slow.ConnectTimeoutMs = 60000;
+    slow.TotalTimeoutMs = 60000;
+    for (const std::string& url : {Server.Url(), "https" + Server.Url().substr(4)}) {
+        SCOPED_TRACE(url);
+        TCheckUpdate* current = nullptr;
+        bool answered = false;
+        auto onFinish = [&](TObject*, const String&, TStringList*, const String&, Integer, const String&, bool,
+                            void*) { answered = true; };
+        const int connections = Server.ConnectionCount();
+        ASSERT_TRUE(StartUpdateCheck(current, 24, url, onFinish, slow));
+        // Idle priority: on a busy machine the checker may take a while to get going.
+        for (int i = 0; i < 2000 && Server.ConnectionCount() == connections; ++i)
+            CheckSynchronize(10);
+        ASSERT_GT(Server.ConnectionCount(), connections);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(StopUpdateChecks(10000));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_EQ(ThreadCount(), threads);
+        CheckSynchronize(0);
+        EXPECT_FALSE(answered);
+    }
+    EXPECT_TRUE(StopUpdateChecks(0)); // nothing left
 }
 
 } // namespace

@@ -20,6 +20,9 @@ TVynUIAnimateThread* GSlots[2] = {nullptr, nullptr};
 // bool outlives every static destructor.
 bool GFinalized = false;
 std::atomic<Integer> GThreadCount{0};
+// Threads the engine made (not a caller's own) whose destructor has not finished: the last thing
+// such a thread touches is this count.
+std::atomic<Integer> GEngineThreads{0};
 UInt64 GRunSerial = 0;
 
 struct TAnimateUnit {
@@ -221,6 +224,17 @@ void VynUIStopAnimateThreads() {
     }
 }
 
+bool VynUIEndAnimateThreads(Cardinal ATimeoutMs) {
+    const UInt64 Deadline = GetTickCount64() + ATimeoutMs;
+    for (;;) {
+        // Again on every round: a last end handler may have started something on a new thread.
+        VynUIStopAnimateThreads();
+        if (GFinalized || GEngineThreads.load() == 0) return true;
+        if (GetTickCount64() >= Deadline) return false;
+        CheckSynchronize(10);
+    }
+}
+
 // ---- TVynUIAnimation ------------------------------------------------------------------------------
 
 TVynUIAnimation::TVynUIAnimation() = default;
@@ -325,6 +339,8 @@ TVynUIAnimateThread* TVynUIAnimation::GetAnimateThread(bool ACreate) {
         };
         New->OnAppExit = [this](TObject* Sender) { DoAppExit(Sender); };
         New->FAppExitTarget = this;
+        New->FEngineMade = true;
+        ++GEngineThreads;
         GSlots[Index] = New.get();
         Unit().LiveThreads.push_back(New.get());
         New->Start();
@@ -537,6 +553,7 @@ TVynUIAnimateThread::~TVynUIAnimateThread() {
         FEvent.reset();
     }
     --GThreadCount;
+    if (FEngineMade) --GEngineThreads;
 }
 
 void TVynUIAnimateThread::Teardown() {

@@ -7,9 +7,8 @@
 // Deadlock freedom: the UI thread never waits for an animation thread; an animation thread waits
 // only for the UI thread (its blocking frame hand-off). Stopping or freeing an animation while its
 // thread is about to deliver a frame is therefore safe: the frame finds the animation gone from
-// the list. When the UI thread stops serving calls for good (the process exits) a thread simply
-// stays blocked until the process ends; after unit finalisation every hand-off that still arrives
-// does nothing.
+// the list. Before the program ends, VynUIEndAnimateThreads stops the threads and serves their last
+// hand-offs until they are gone, so none is left to race the program's static destructors.
 
 #include "platform/rtl/Threads.h"
 #include "platform/rtl/Types.h"
@@ -215,6 +214,7 @@ private:
     bool Contains(const TVynUIAnimation* A) const;
 
     TVynUIAnimation* FAppExitTarget = nullptr; // whose DoAppExit OnAppExit is bound to
+    bool FEngineMade = false;                  // made for a slot by GetAnimateThread
 };
 
 // ---- unit-wide state (UI thread only) -------------------------------------------------------------
@@ -235,3 +235,8 @@ Integer VynUIAnimateThreadCount();
 // tells both threads to end and empties the slots. The unit stays usable: a later Start makes a new
 // thread. The threads finish once the UI thread serves their last hand-offs.
 void VynUIStopAnimateThreads();
+// Before the program ends, on the UI thread: VynUIStopAnimateThreads, then serves the threads' last
+// hand-offs for up to ATimeoutMs until every thread the engine started has been torn down (a thread
+// touches nothing of the program after that). True when none is left; one still there is the
+// caller's to abandon (end the process without its static destructors).
+bool VynUIEndAnimateThreads(Cardinal ATimeoutMs);

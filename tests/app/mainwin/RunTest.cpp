@@ -3,6 +3,7 @@
 // once a day, and the window can go while a worker is still out.
 #include "support/MainWindowHarness.h"
 
+#include "app/WindowMode.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WinUser.h"
@@ -213,4 +214,27 @@ TEST_F(MainWindowTest, TheWindowCanCloseWhileAWorkerIsStillOut) {
     Pump();
     for (Integer r = 0; r < RequirementCount; ++r)
         EXPECT_EQ(Gate.Calls(r), 1) << r;
+}
+
+// Closing the window while the update server holds the check up, in the middle of its TLS
+// handshake: the program's end cancels the check and waits for its thread, and for the workers that
+// are only finishing, so this process's exit (OpenSSL's cleanup, the static destructors) runs with
+// none of them left.
+TEST_F(MainWindowTest, ClosingDuringTheUpdateCheckEndsTheProgramsThreadsFirst) {
+    Server.SetMode(TLocalHttpServer::hmSilent);
+    TMainFormSetup S = Defaults();
+    S.UpdateURL = "https" + Server.Url().substr(4);
+    S.UpdateHttp.ConnectTimeoutMs = 60000;
+    S.UpdateHttp.TotalTimeoutMs = 60000;
+    Create(std::move(S));
+    Form->Show();
+    Gate.OpenAll();
+    // Idle priority: on a busy machine the checker may take a while to get going.
+    ASSERT_TRUE(PumpUntil([&] { return Server.ConnectionCount() > 0; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Form->Run().LastStepsHandled() == WorkerCount; }));
+    ASSERT_NE(Form->CheckNewThread(), nullptr);
+    Destroy();
+    const auto Start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(EndProgramThreads());
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(3));
 }

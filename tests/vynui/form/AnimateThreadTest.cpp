@@ -239,6 +239,33 @@ TEST_F(AnimateThreads, ShutdownStopsEveryRunAndTheUnitStaysUsable) {
     EXPECT_TRUE(PumpUntil([&] { return P.Complete(); }));
 }
 
+// The program's end stops both threads and serves their last hand-offs until they are gone, also
+// a thread that an end handler started on the way: nothing is left for the static destructors.
+TEST_F(AnimateThreads, TheProgramsEndStopsTheThreadsAndWaitsForThem) {
+    TVynUIAnimation P, R, Late;
+    TAnimLog PLog, RLog;
+    PLog.Attach(P);
+    RLog.Attach(R);
+    R.SetRealTime(true);
+    for (auto* A : {&P, &R}) {
+        A->SetLoop(true);
+        A->SetDuration(30.0f);
+        A->Start();
+    }
+    // The real-time thread is stopped after the paced one; its run's end starts a paced one again.
+    Late.SetLoop(true);
+    Late.SetDuration(30.0f);
+    R.OnEnd = [&](TObject*) { Late.Start(); };
+    ASSERT_TRUE(PumpUntil([&] { return !PLog.Ticks.empty() && !RLog.Ticks.empty(); }));
+    EXPECT_TRUE(VynUIEndAnimateThreads(10000));
+    EXPECT_EQ(VynUIAnimateThreadCount(), 0);
+    EXPECT_EQ(VynUIAnimateThread(false), nullptr);
+    EXPECT_EQ(VynUIAnimateThread(true), nullptr);
+    EXPECT_EQ(PLog.Ends, 1);
+    EXPECT_FALSE(Late.Running());
+    EXPECT_TRUE(VynUIEndAnimateThreads(0)); // nothing left
+}
+
 namespace {
 // Runs both threads, waits until a frame hangs on the busy UI thread and exits the process.
 [[noreturn]] void ExitWhileAThreadWaits() {
