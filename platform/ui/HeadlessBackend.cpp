@@ -245,8 +245,9 @@ bool THeadlessBackend::InputQuery(const String& Title, const String& Prompt, Str
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-// Never destroyed at exit: a thread still ending then (an animation's last hand-over) wakes the
-// loop through the backend, which must not be gone under it. SetBackend frees what it replaces.
+// Never destroyed at exit: a thread the process abandoned (a worker a test leaves in its probes)
+// may still wake the loop through the backend, which must not be gone under it. SetBackend frees
+// what it replaces.
 std::unique_ptr<TWindowBackend>& BackendSlot() {
     static auto* slot = new std::unique_ptr<TWindowBackend>;
     return *slot;

@@ -74,8 +74,9 @@ struct TDeviceContext {
 // whenever the queue runs dry.
 class TWindowPump : public TMessagePump {
 public:
-    // Threads still running at exit (an animation ending) wake the main thread: once this pump is
-    // gone they must reach the default one, not a destroyed object.
+    // The program ends its own threads before its statics go, but a thread a process abandons (a
+    // worker a test leaves in its probes) may still wake the main thread: once this pump is gone it
+    // must reach the default one, not a destroyed object.
     ~TWindowPump() override {
         if (MessagePump() == this) SetMessagePump(nullptr);
     }

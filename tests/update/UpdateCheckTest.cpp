@@ -49,6 +49,8 @@ protected:
         FreeLanguageFiles();
         SetCurrentLanguageFile("");
     }
+    // As the program's end does: no checker outlives the test into the process's exit.
+    void TearDown() override { EXPECT_TRUE(StopUpdateChecks(10000)); }
 
     // Runs one checker to its end; the user answers Yes to the question.
     TOutcome Run(Integer AppBuild, const THttpOptions& Options = {}, const std::string& TempDir = "") {

@@ -221,16 +221,19 @@ TEST_F(MainWindowTest, TheWindowCanCloseWhileAWorkerIsStillOut) {
 // are only finishing, so this process's exit (OpenSSL's cleanup, the static destructors) runs with
 // none of them left.
 TEST_F(MainWindowTest, ClosingDuringTheUpdateCheckEndsTheProgramsThreadsFirst) {
-    Server.SetMode(TLocalHttpServer::hmSilent);
+    // A server of its own that holds the connection until the process is gone, as a remote one
+    // would; the fixture's goes with the fixture and would end the check itself.
+    static auto* Holding = new TLocalHttpServer;
+    Holding->SetMode(TLocalHttpServer::hmSilent);
     TMainFormSetup S = Defaults();
-    S.UpdateURL = "https" + Server.Url().substr(4);
+    S.UpdateURL = "https" + Holding->Url().substr(4);
     S.UpdateHttp.ConnectTimeoutMs = 60000;
     S.UpdateHttp.TotalTimeoutMs = 60000;
     Create(std::move(S));
     Form->Show();
     Gate.OpenAll();
     // Idle priority: on a busy machine the checker may take a while to get going.
-    ASSERT_TRUE(PumpUntil([&] { return Server.ConnectionCount() > 0; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Holding->ConnectionCount() > 0; }, 20000));
     ASSERT_TRUE(PumpUntil([&] { return Form->Run().LastStepsHandled() == WorkerCount; }));
     ASSERT_NE(Form->CheckNewThread(), nullptr);
     Destroy();

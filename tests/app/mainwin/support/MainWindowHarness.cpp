@@ -9,6 +9,7 @@
 #include "platform/ui/WinUser.h"
 #include "support/LangFiles.h"
 #include "support/TestFiles.h"
+#include "update/UpdateCheck.h"
 
 #include <chrono>
 #include <thread>
@@ -134,6 +135,8 @@ void MainWindowTest::TearDown() {
     }
     Destroy();
     Pump();
+    // As the program's end does: no update check outlives the test into the process's exit.
+    EXPECT_TRUE(StopUpdateChecks(10000));
     FreeLanguageFiles();
     SetCurrentLanguageFile("");
     Application->ResetTerminated();
