@@ -25,21 +25,16 @@ private:
 std::atomic<Integer> GWorkersInBody{0};
 std::atomic<Integer> GWorkersOut{0};
 
-// Counts one worker out until its thread is past the end notice, its last touch of the program.
-class TWorkerOut {
+// Counts a worker down when the scope it guards is left, however that happens.
+class TCountDown {
 public:
-    TWorkerOut() = default;
-    ~TWorkerOut() { GWorkersOut.fetch_sub(1, std::memory_order_acq_rel); }
-    TWorkerOut(const TWorkerOut&) = delete;
-    TWorkerOut& operator=(const TWorkerOut&) = delete;
-};
+    explicit TCountDown(std::atomic<Integer>& Count) : FCount(Count) {}
+    ~TCountDown() { FCount.fetch_sub(1, std::memory_order_acq_rel); }
+    TCountDown(const TCountDown&) = delete;
+    TCountDown& operator=(const TCountDown&) = delete;
 
-class TWorkerInBody {
-public:
-    TWorkerInBody() = default;
-    ~TWorkerInBody() { GWorkersInBody.fetch_sub(1, std::memory_order_acq_rel); }
-    TWorkerInBody(const TWorkerInBody&) = delete;
-    TWorkerInBody& operator=(const TWorkerInBody&) = delete;
+private:
+    std::atomic<Integer>& FCount;
 };
 
 } // namespace
@@ -101,9 +96,9 @@ void TAssessment::StartWorkers(HWND Wnd) {
         GWorkersInBody.fetch_add(1, std::memory_order_acq_rel);
         try {
             new TGeneralThread([this, Wnd, Worker] {
-                TWorkerOut Out;
+                TCountDown Out(GWorkersOut); // the end notice is its last touch of the program
                 TWorkerEndNotice Notice(Wnd, Worker);
-                TWorkerInBody Body;
+                TCountDown Body(GWorkersInBody);
                 if (Worker == wkMain)
                     RunMainProbes(Wnd);
                 else
