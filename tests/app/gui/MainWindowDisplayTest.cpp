@@ -5,6 +5,7 @@
 #include "support/ProgramWindow.h"
 
 #include "platform/gfx/PngImage.h"
+#include "support/LocalHttpServer.h"
 
 #include <chrono>
 #include <csignal>
@@ -265,6 +266,26 @@ TEST_F(MainWindowDisplayTest, AHungHelperToolLeavesItsRowWaitingAndClosingEndsTh
     ASSERT_TRUE(P.Close(2000, &Status)) << P.Errors();
     EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(1500));
     EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+}
+
+// Closing while the update server holds the check up in its TLS handshake: the program cancels the
+// check, waits for its thread and ends at once, by its ordinary way out.
+TEST_F(MainWindowDisplayTest, ClosingDuringAHeldUpdateCheckEndsTheProgramAtOnce) {
+    TLocalHttpServer Server;
+    Server.SetMode(TLocalHttpServer::hmSilent);
+    TProgramOptions O;
+    O.Config = "[General]\nUpdateURL=https" + Server.Url().substr(4) + "\n";
+    TProgramWindow P(O);
+    ASSERT_TRUE(P.Started());
+    EXPECT_TRUE(RowsDecided(P, LegacyIcons, 20000));
+    for (int i = 0; i < 200 && Server.ConnectionCount() == 0; ++i)
+        Sleep(100);
+    ASSERT_GT(Server.ConnectionCount(), 0);
+    const auto Start = std::chrono::steady_clock::now();
+    int Status = -1;
+    ASSERT_TRUE(P.Close(5000, &Status)) << P.Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status << P.Errors();
 }
 
 // The window's picture once every row decided, against the screenshots kept in the tests'
