@@ -1,4 +1,5 @@
 // Program entry.
+#include "app/Assessment.h"
 #include "app/ProgramFiles.h"
 #include "app/Report.h"
 #include "app/WindowMode.h"
@@ -20,9 +21,10 @@ int main(int argc, char** argv) {
         std::cerr << "tolvix: " << Why << "; printing the report instead\n";
     }
     const int Status = TolvixMain(argc, argv, std::cout, std::cerr);
-    // Workers still out (a report that gave up on them, or ones only finishing their last steps
-    // after too long a moment): end at once, before the program's static objects are torn down
+    // Workers still out (a report that gave up on them, or ones that take longer than a moment for
+    // the end of their last steps): end at once, before the program's static objects are torn down
     // under them.
-    if (TerminalReportLeftWorkers() || !AwaitWorkersEnd(1000)) EndProcessNow(Status);
+    constexpr DWORD WorkersEndWaitMs = 1000;
+    if (TerminalReportLeftWorkers() || !AwaitWorkersEnd(WorkersEndWaitMs)) EndProcessNow(Status);
     return Status;
 }
