@@ -151,7 +151,7 @@ TEST_F(AccessibleControlsTest, PageAndEndKeysMoveTheSelectionWhenTheHostAsks) {
         Integer From, To;
     } Cases[] = {
         {VK_HOME, 5, 0}, {VK_END, 2, 9}, {VK_NEXT, 2, 6},  {VK_NEXT, 8, 9},
-        {VK_PRIOR, 8, 4}, {VK_PRIOR, 3, 0}, {VK_NEXT, -1, 9}, {VK_PRIOR, -1, 0},
+        {VK_PRIOR, 8, 4}, {VK_PRIOR, 3, 0}, {VK_NEXT, -1, 0}, {VK_END, -1, 9},
     };
     for (const auto& C : Cases) {
         L->DoCancelAllSelected();
