@@ -4,6 +4,7 @@
 #include "app/uMain.h"
 #include "platform/sys/Process.h"
 #include "platform/ui/Application.h"
+#include "platform/wm/DesktopAccessibility.h"
 #include "platform/wm/SdlBackend.h"
 #include "update/UpdateCheck.h"
 #include "vynui/form/VynAnimate.h"
@@ -51,7 +52,10 @@ int RunMainWindow() {
     TForm1* Form1 = nullptr;
     Application->CreateForm(Form1);
     Form1->Show();
+    // Screen readers reach the window while it runs (the report modes never get here).
+    StartDesktopAccessibility();
     Application->Run();
+    StopDesktopAccessibility();
     if (!EndProgramThreads()) {
         // A worker may sit in a helper tool for minutes: the process ends at once instead, without
         // the static destructors it could race, and takes the helpers along.
