@@ -99,16 +99,9 @@ TEST_F(StdFormTest, APressOnTheWindowAModalFormBlocksShakesTheModalFormUnlessIts
         Form->OnShow = [&](TObject*) {
             left = Form->Left();
             // The user clicks the owner the modal form disabled.
-            TRect o;
-            GetWindowRect(owner->Handle(), o);
-            B().MouseDown({o.Right - 20, o.Bottom - 20}, 0);
-            B().MouseUp({o.Right - 20, o.Bottom - 20}, 0);
+            ClickWindow(owner);
         };
-        auto watch = Form->WindowProc;
-        Form->WindowProc = [&](TMessage& M) {
-            watch(M);
-            if (M.Msg == WM_MOVE) lefts.push_back(Form->Left());
-        };
+        auto watch = WatchLefts(lefts);
         int waited = 0;
         TTimer stop(nullptr);
         stop.SetInterval(20);

@@ -352,17 +352,8 @@ TEST_F(StdFormEffectTest, AModalFormDoesNotShakeWhileItsEntranceRuns) {
     Std->SetEffecter(std::make_unique<TSteppedFormEffecter>(&Thread));
     std::vector<Integer> lefts;
     bool running = false;
-    Form->OnShow = [&](TObject*) {
-        TRect o;
-        GetWindowRect(owner->Handle(), o);
-        B().MouseDown({o.Right - 20, o.Bottom - 20}, 0);
-        B().MouseUp({o.Right - 20, o.Bottom - 20}, 0);
-    };
-    auto watch = Form->WindowProc;
-    Form->WindowProc = [&](TMessage& M) {
-        watch(M);
-        if (M.Msg == WM_MOVE) lefts.push_back(Form->Left());
-    };
+    Form->OnShow = [&](TObject*) { ClickWindow(owner); };
+    auto watch = WatchLefts(lefts);
     const Integer left = Form->Left();
     TTimer stop(nullptr);
     stop.SetInterval(300); // a shake would be over twice by now
