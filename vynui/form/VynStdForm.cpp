@@ -626,6 +626,7 @@ void TVynStdForm::BindControls(TWinControl* Parent) {
             if (auto* s = dynamic_cast<TVynUIScrollParentControl*>(p)) s->DoUpdateScroll();
             BindControls(p);
         } else if (auto* f = dynamic_cast<TVynUIBaseFrameControl*>(c)) {
+            f->SetDDForm(this);
             BindControls(f);
         } else if (auto* w = dynamic_cast<TWinControl*>(c)) {
             BindControls(w);
