@@ -414,10 +414,26 @@ TVynUIBaseFrameControl::TVynUIBaseFrameControl(TVynFormComponent* Aowner)
     PrepareBitmap(*FBuffer);
     FBorderStyle = bsNone;
     SetDoubleBuffered(true);
+    // Another form component may drive the frame later: the one given is linked like any other.
+    if (FDDForm) FDDForm->FreeNotification(this);
     Create();
 }
 
-TVynUIBaseFrameControl::~TVynUIBaseFrameControl() = default;
+TVynUIBaseFrameControl::~TVynUIBaseFrameControl() {
+    if (FDDForm) FDDForm->RemoveFreeNotification(this);
+}
+
+void TVynUIBaseFrameControl::SetDDForm(TVynFormComponent* Value) {
+    if (Value == FDDForm) return;
+    if (FDDForm) FDDForm->RemoveFreeNotification(this);
+    FDDForm = Value;
+    if (FDDForm) FDDForm->FreeNotification(this);
+}
+
+void TVynUIBaseFrameControl::Notification(TComponent* AComponent, TOperation Operation) {
+    TForm::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent && AComponent == FDDForm) FDDForm = nullptr;
+}
 
 // The constructor's own slot: what every frame does once it exists.
 void TVynUIBaseFrameControl::Create() {

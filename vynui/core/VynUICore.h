@@ -431,6 +431,8 @@ public:
     TBitmap32* BmpPrv() const { return FBmpPrv.get(); }
     double Dfactor() const;
     TVynFormComponent* DDForm() const { return FDDForm; }
+    // The form component that drives the frame; it is forgotten when it goes first.
+    void SetDDForm(TVynFormComponent* Value);
     bool TopLayer() const { return FTopLayer; }
     void SetTopLayer(bool Value);
     TRect WorkRect() { return GetWorkRect(); }
@@ -470,6 +472,7 @@ public:
     TVynUIFrameDrawEvent OnAfterDraw;
 
 protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     void Paint() override;
     void WndProc(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

@@ -364,13 +364,12 @@ TVynFormEffectFrame VynFormEffectFrame(TVynFormShowStyle Style, TBitmap32& FormB
 
 // ---- the form picture -----------------------------------------------------------------------------
 
-void VynComposeFormPicture(TBitmap32& FormBmp, const TBitmap32& NcBuffer, Integer CaptionHeight,
+void VynComposeFormPicture(TBitmap32& FormBmp, const TBitmap32& NcBuffer, const TRect& ClientArea,
                            TBitmap32& ClientBuffer, TWinControl* Form, TVynFormComponent* Comp) {
     FormBmp.SetSize(NcBuffer.Width(), NcBuffer.Height());
     if (FormBmp.Empty()) return;
-    FormBmp.Clear(0);
-    const Integer band = std::clamp(CaptionHeight, 0, NcBuffer.Height());
-    CopyBitmapArea(FormBmp, &NcBuffer, Rect(0, 0, NcBuffer.Width(), band));
+    // The frame whole; the client goes over its middle.
+    CopyBitmapArea(FormBmp, &NcBuffer, NcBuffer.BoundsRect());
     if (Form && !ClientBuffer.Empty()) {
         const TRect client = ClientBuffer.BoundsRect();
         for (Integer i = 0; i < Form->ControlCount(); ++i) {
@@ -385,10 +384,14 @@ void VynComposeFormPicture(TBitmap32& FormBmp, const TBitmap32& NcBuffer, Intege
             DrawSnapshotControl(ClientBuffer, c, r, clip, Comp);
         }
     }
-    if (!ClientBuffer.Empty()) {
+    TRect at;
+    if (!ClientBuffer.Empty() && IntersectRect(at, ClientArea, FormBmp.BoundsRect())) {
+        // Only what of the buffer lies on the client area: a buffer larger than it would cover the
+        // border beyond it.
+        const TRect src = Bounds(at.Left - ClientArea.Left, at.Top - ClientArea.Top, at.Width(), at.Height());
         const TDrawMode mode = ClientBuffer.DrawMode();
         ClientBuffer.SetDrawMode(dmOpaque);
-        ClientBuffer.DrawTo(FormBmp, 0, band);
+        ClientBuffer.DrawTo(FormBmp, at.Left, at.Top, src);
         ClientBuffer.SetDrawMode(mode);
     }
     SetRectAlpha(&FormBmp, FormBmp.BoundsRect(), 255);

@@ -64,13 +64,14 @@ bool VynFormEffectUsesCache(TVynFormShowStyle Style);
 
 // ---- the form picture -----------------------------------------------------------------------------
 
-// Composes the picture of a form for its effect into FormBmp (sized to the window): the top band of
-// NcBuffer (the non-client picture at window size, CaptionHeight high), then ClientBuffer (the
-// client background as the form paints it) with every visible control of Form drawn into it at its
-// place, placed below the band; all of it opaque. Toolkit controls draw themselves (containers with
-// their children, scroll bars brought up to date, those with an effect running left out); other
+// Composes the picture of a form for its effect into FormBmp (sized to the window), the window as
+// it is painted: NcBuffer (the non-client picture at window size: caption and the border on every
+// side), then ClientBuffer (the client background as the form paints it) with every visible
+// control of Form drawn into it at its place, put at ClientArea (the client area in window
+// coordinates); all of it opaque. Toolkit controls draw themselves (containers with their
+// children, scroll bars brought up to date, those with an effect running left out); other
 // controls are painted or printed by the system, Comp's snapshot hooks around a print.
-void VynComposeFormPicture(TBitmap32& FormBmp, const TBitmap32& NcBuffer, Integer CaptionHeight,
+void VynComposeFormPicture(TBitmap32& FormBmp, const TBitmap32& NcBuffer, const TRect& ClientArea,
                            TBitmap32& ClientBuffer, TWinControl* Form, TVynFormComponent* Comp);
 
 // ---- the layered window ---------------------------------------------------------------------------

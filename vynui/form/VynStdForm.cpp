@@ -626,6 +626,7 @@ void TVynStdForm::BindControls(TWinControl* Parent) {
             if (auto* s = dynamic_cast<TVynUIScrollParentControl*>(p)) s->DoUpdateScroll();
             BindControls(p);
         } else if (auto* f = dynamic_cast<TVynUIBaseFrameControl*>(c)) {
+            f->SetDDForm(this);
             BindControls(f);
         } else if (auto* w = dynamic_cast<TWinControl*>(c)) {
             BindControls(w);
@@ -1355,7 +1356,7 @@ void TVynStdForm::EffectControls(TWinControl* Parent, TCtrlEffects What) {
     for (Integer i = 0; i < Parent->ControlCount(); ++i) {
         TControl* c = Parent->Controls(i);
         if (auto* f = dynamic_cast<TVynUIBaseFrameControl*>(c)) {
-            if (What == TCtrlEffects::Stop) f->StopFrameEffect();
+            EffectFrame(f, What);
             continue;
         }
         auto* p = dynamic_cast<TVynUIParentControl*>(c);
@@ -1386,11 +1387,38 @@ void TVynStdForm::EffectControls(TWinControl* Parent, TCtrlEffects What) {
     }
 }
 
+void TVynStdForm::EffectFrame(TVynUIBaseFrameControl* Frame, TCtrlEffects What) {
+    if (What == TCtrlEffects::Stop) {
+        Frame->StopFrameEffect();
+        EffectControls(Frame, What);
+        return;
+    }
+    if (Frame->Effect() == VfeNone) {
+        EffectControls(Frame, What);
+        return;
+    }
+    if (What == TCtrlEffects::Leave) {
+        if (Frame->Visible()) {
+            Frame->Hide();
+            Frame->SetDDForm(nullptr);
+        }
+        return;
+    }
+    if (Frame->Visible() || Frame->DDForm()) return;
+    Frame->SetDDForm(this);
+    // Its effect changes from what lies behind it on the form, taken from our background buffer
+    // (a copy: the frame empties its own picture before it takes the one given).
+    Frame->CapturePrevious();
+    TBitmap32 behind;
+    if (Frame->BmpPrv()) behind.Assign(*Frame->BmpPrv());
+    Frame->ShowByEffect(Frame->Effect(), &behind);
+}
+
 void TVynStdForm::ComposeFormPicture(TBitmap32& FormBmp) {
     // Both buffers exactly as the next paint would draw them, then the controls over the client.
     BuildClientBack();
     BuildNcBack();
-    VynComposeFormPicture(FormBmp, *FBackNC, ClientInWindow().Top, *FBackClient, FParentForm, this);
+    VynComposeFormPicture(FormBmp, *FBackNC, ClientInWindow(), *FBackClient, FParentForm, this);
 }
 
 void TVynStdForm::EntranceEnded() {

@@ -336,6 +336,8 @@ private:
     // come back (Return) and play theirs; an exit stops the running ones (Stop).
     enum class TCtrlEffects { Leave, Return, Stop };
     void EffectControls(TWinControl* Parent, TCtrlEffects What);
+    // The same for a frame control: hidden and unbound, bound again and shown with its effect.
+    void EffectFrame(TVynUIBaseFrameControl* Frame, TCtrlEffects What);
     // The non-client picture into FBackNC at window size.
     void BuildNcBack();
     void StartShake();

@@ -167,4 +167,22 @@ TEST_F(FrameContentTest, OverAToolkitControlTheFrameBuildsOnThatControlsPicture)
     EXPECT_EQ(b->Pixel(19, 9), Color32(54, 55, 7));
 }
 
+TEST_F(FrameContentTest, AnotherHostGivesTheFrameItsPictureAndIsForgottenWhenItGoesFirst) {
+    auto* other = new TTestFormComponent(nullptr);
+    other->Back.SetSize(200, 150);
+    other->Back.Clear(Green32);
+    other->SetFactor(1.5);
+    Host->SetDDForm(other);
+    EXPECT_EQ(Host->DDForm(), other);
+    EXPECT_EQ(Host->Dfactor(), 1.5);
+    EXPECT_EQ(Host->Buffer()->Pixel(3, 3), Green32);
+    delete other;
+    EXPECT_EQ(Host->DDForm(), nullptr);
+    Host->Buffer(); // nothing of the host that went is read
+    // Unbound, it is bound to its first host again.
+    Host->SetDDForm(nullptr);
+    Host->SetDDForm(Comp);
+    EXPECT_EQ(Host->Buffer()->Pixel(3, 3), Back32);
+}
+
 } // namespace

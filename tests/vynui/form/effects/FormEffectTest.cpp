@@ -278,7 +278,7 @@ TEST_F(FormEffectTest, AFormFreedWhileItsEffectRunsLeavesNothingBehind) {
     Form = new TForm(nullptr);
 }
 
-TEST(FormPicture, IsTheCaptionBandOverTheClientWithItsControlsAllOpaque) {
+TEST(FormPicture, IsTheWholeFrameWithTheClientAtItsPlaceAndItsControlsAllOpaque) {
     auto* form = new TForm(nullptr);
     form->SetBounds(0, 0, 220, 160);
     form->SetClientSize(200, 100);
@@ -298,19 +298,32 @@ TEST(FormPicture, IsTheCaptionBandOverTheClientWithItsControlsAllOpaque) {
     hidden->SetParent(form);
     hidden->Hide();
     PumpUi();
-    TBitmap32 nc(200, 130), client(200, 100), bmp;
+    // A caption of 30 over the client and a border of 4, 6 and 5 on the other sides.
+    const TRect area = Bounds(4, 30, 200, 100);
+    TBitmap32 nc(210, 135), client(200, 100), bmp;
     nc.Clear(Red32);
     client.Clear(0x800000FF); // see-through: the picture comes out opaque all the same
-    VynComposeFormPicture(bmp, nc, 30, client, form, comp);
-    EXPECT_EQ(bmp.Width(), 200);
-    EXPECT_EQ(bmp.Height(), 130);
-    EXPECT_EQ(bmp.Pixel(5, 5), Red32);
-    EXPECT_EQ(bmp.Pixel(15, 30 + 15), Green32);
-    EXPECT_EQ(bmp.Pixel(5, 30 + 5), Blue32);
-    EXPECT_EQ(bmp.Pixel(105, 30 + 55), Color32(clYellow) | 0xFF000000);
-    EXPECT_EQ(bmp.Pixel(155, 30 + 15), Blue32);
+    VynComposeFormPicture(bmp, nc, area, client, form, comp);
+    EXPECT_EQ(bmp.Width(), 210);
+    EXPECT_EQ(bmp.Height(), 135);
+    for (TPoint p : {TPoint{5, 5}, TPoint{1, 80}, TPoint{3, 129}, TPoint{206, 80}, TPoint{209, 31}, TPoint{100, 130},
+                     TPoint{0, 134}, TPoint{209, 134}})
+        EXPECT_EQ(bmp.Pixel(p.X, p.Y), Red32) << p.X << "," << p.Y;
+    EXPECT_EQ(bmp.Pixel(4, 30), Blue32);
+    EXPECT_EQ(bmp.Pixel(203, 129), Blue32);
+    EXPECT_EQ(bmp.Pixel(4 + 15, 30 + 15), Green32);
+    EXPECT_EQ(bmp.Pixel(4 + 5, 30 + 5), Blue32);
+    EXPECT_EQ(bmp.Pixel(4 + 105, 30 + 55), Color32(clYellow) | 0xFF000000);
+    EXPECT_EQ(bmp.Pixel(4 + 155, 30 + 15), Blue32);
     EXPECT_EQ(comp->FormSnapShots, std::vector<TControl*>{edit});
     EXPECT_EQ(comp->CtrlSnapShots, std::vector<TControl*>{edit});
+    // A client buffer larger than the client area stays inside it.
+    TBitmap32 large(260, 160);
+    large.Clear(Blue32);
+    VynComposeFormPicture(bmp, nc, area, large, nullptr, comp);
+    EXPECT_EQ(bmp.Pixel(203, 129), Blue32);
+    EXPECT_EQ(bmp.Pixel(206, 80), Red32);
+    EXPECT_EQ(bmp.Pixel(100, 132), Red32);
     delete form;
     PumpUi();
 }

@@ -1,7 +1,7 @@
 // What the window system does for a frame the display moves and sizes: a press the display takes
 // still reaches the window first, the display learns the size limits before it sizes, a window
 // that covers its monitor goes full screen, a press on a window a modal one blocks shakes the
-// modal one, and the mask and the snapshot.
+// modal one (unless its dither effect is off), and the mask and the snapshot.
 
 #include "support/StdFormSupport.h"
 
@@ -84,46 +84,48 @@ TEST_F(StdFormTest, AWindowCoveringItsMonitorIsFullScreenForTheDisplay) {
     EXPECT_FALSE(B().Window(B().WindowIds().back())->FullScreen);
 }
 
-TEST_F(StdFormTest, APressOnTheWindowAModalFormBlocksShakesTheModalForm) {
+TEST_F(StdFormTest, APressOnTheWindowAModalFormBlocksShakesTheModalFormUnlessItsDitherEffectIsOff) {
     // The shake runs on the animation thread's real time, and so does this test.
     SetTimerClock(nullptr);
     TForm* owner = new TForm(nullptr);
     owner->SetBounds(600, 300, 500, 400);
     owner->Show();
     Pump();
-    Make({}, false);
-    std::vector<Integer> lefts;
-    Integer left = 0;
-    Form->OnShow = [&](TObject*) {
-        left = Form->Left();
-        // The user clicks the owner the modal form disabled.
-        TRect o;
-        GetWindowRect(owner->Handle(), o);
-        B().MouseDown({o.Right - 20, o.Bottom - 20}, 0);
-        B().MouseUp({o.Right - 20, o.Bottom - 20}, 0);
-    };
-    auto watch = Form->WindowProc;
-    Form->WindowProc = [&](TMessage& M) {
-        watch(M);
-        if (M.Msg == WM_MOVE) lefts.push_back(Form->Left());
-    };
-    int waited = 0;
-    TTimer stop(nullptr);
-    stop.SetInterval(20);
-    stop.OnTimer = [&](TObject*) {
-        // Done once the caption flash is over (150 ms) and the window is back; give up after 5 s.
-        waited += 20;
-        if ((waited >= 300 && lefts.size() >= 2 && Form->Left() == left) || waited > 5000)
-            Form->SetModalResult(mrOk);
-    };
-    Form->ShowModal();
-    Form->WindowProc = watch;
-    ASSERT_GE(lefts.size(), 2u);
-    EXPECT_EQ(*std::min_element(lefts.begin(), lefts.end()), left - 2);
-    EXPECT_EQ(Form->Left(), left);
-    EXPECT_LT(waited, 5000);
-    delete Form;
-    Form = nullptr;
+    for (bool dither : {true, false}) {
+        SCOPED_TRACE(dither ? "DitherEffect" : "no DitherEffect");
+        Make([dither](TForm*, TVynStdForm* S) { S->SetDitherEffect(dither); }, false);
+        std::vector<Integer> lefts;
+        Integer left = 0;
+        Form->OnShow = [&](TObject*) {
+            left = Form->Left();
+            // The user clicks the owner the modal form disabled.
+            ClickWindow(owner);
+        };
+        auto watch = WatchLefts(lefts);
+        int waited = 0;
+        TTimer stop(nullptr);
+        stop.SetInterval(20);
+        stop.OnTimer = [&](TObject*) {
+            // Done once the caption flash is over (150 ms) and the window is back (a shake is over
+            // in 100 ms); give up after 5 s.
+            waited += 20;
+            if ((waited >= 300 && (lefts.size() >= 2 || !dither) && Form->Left() == left) || waited > 5000)
+                Form->SetModalResult(mrOk);
+        };
+        Form->ShowModal();
+        Form->WindowProc = watch;
+        if (dither) {
+            ASSERT_GE(lefts.size(), 2u);
+            EXPECT_EQ(*std::min_element(lefts.begin(), lefts.end()), left - 2);
+        } else {
+            for (Integer l : lefts)
+                EXPECT_EQ(l, left);
+        }
+        EXPECT_EQ(Form->Left(), left);
+        EXPECT_LT(waited, 5000);
+        delete Form;
+        Form = nullptr;
+    }
     delete owner;
 }
 

@@ -7,23 +7,14 @@
 #include "platform/ui/ExtCtrls.h"
 #include "vynui/core/VynUICoreControls.h"
 #include "vynui/form/VynFormEffect.h"
-#include "vynui/form/support/AnimateTestSupport.h"
+#include "vynui/form/VynFrameControl.h"
+#include "vynui/form/effects/support/EffectTestSupport.h"
+#include "vynui/form/support/FormEffectTestSupport.h"
 
 namespace {
 
 constexpr TColor32 Green32 = 0xFF00FF00;
-
-// An effecter whose animations move only when the test steps its thread.
-class TSteppedFormEffecter : public TVynFormEffecter {
-public:
-    explicit TSteppedFormEffecter(TVynUIAnimateThread* T) : TVynFormEffecter(nullptr), Thread(T) {}
-    TVynUIAnimateThread* Thread;
-
-protected:
-    std::unique_ptr<TVynUIIntegerAnimation> NewAnimation() override {
-        return std::make_unique<TSteppedAnimation<TVynUIIntegerAnimation>>(Thread);
-    }
-};
+constexpr TColor32 Grey32 = 0xFF808080;
 
 // A container whose show effect, once started, runs until it is stopped.
 class TEffectPanel : public TVynUIParentControl {
@@ -160,6 +151,38 @@ TEST_F(StdFormEffectTest, TheEffectShowsTheFormAsItPaints) {
     Run(50);
 }
 
+TEST_F(StdFormEffectTest, ABorderedFrameIsPicturedWholeWithTheClientAtItsPlace) {
+    MakeStepped([](TForm*, TVynStdForm* S) {
+        S->SetHideStyle(VfsFade);
+        S->BorderSet()->Border()->SetRect(4, 2, 6, 5);
+        S->OnBorderGetColor = [](TObject*, TColor& C) { C = clBlue; };
+        S->OnVynFormPaint = [](TObject*, TBitmap32* B, const TRect&) { B->FillRectS(Rect(0, 0, 30, 30), Green32); };
+    });
+    const TBitmap32* s = WindowSurface(Hwnd());
+    ASSERT_NE(s, nullptr);
+    TBitmap32 painted;
+    painted.Assign(*s);
+    const Integer W = painted.Width(), H = painted.Height();
+    // The border as the frame paints it, on every side.
+    for (TPoint p : {TPoint{1, H / 2}, TPoint{W - 3, H / 2}, TPoint{W / 2, H - 2}, TPoint{W / 2, 0}})
+        ASSERT_EQ(painted.Pixel(p.X, p.Y) & 0xFFFFFF, 0x0000FFu) << p.X << "," << p.Y;
+    Std->CloseForm();
+    const TBitmap32& pic = E().FormBmp();
+    ASSERT_EQ(pic.Width(), W);
+    ASSERT_EQ(pic.Height(), H);
+    size_t differing = 0;
+    TPoint first{-1, -1};
+    for (Integer y = 0; y < H; ++y)
+        for (Integer x = 0; x < W; ++x)
+            if (pic.Pixel(x, y) != (painted.Pixel(x, y) | 0xFF000000u) && differing++ == 0) first = {x, y};
+    EXPECT_EQ(differing, 0u) << "first at " << first.X << "," << first.Y;
+    // The client's corner right inside the left border, below the caption.
+    const TPoint c = Form->ClientToScreen({0, 0});
+    EXPECT_EQ(pic.Pixel(c.X - WindowRect().Left, c.Y - WindowRect().Top), Green32);
+    EXPECT_EQ(pic.Pixel(c.X - WindowRect().Left - 1, c.Y - WindowRect().Top + 10), 0xFF0000FFu);
+    Run(50);
+}
+
 TEST_F(StdFormEffectTest, SliderLeftEntranceStartsItsScaledDistanceLeftAndEndsOnTheSavedPlace) {
     for (int dpi : {96, 144}) {
         SCOPED_TRACE(dpi);
@@ -228,6 +251,71 @@ TEST_F(StdFormEffectTest, AContainerWithAnEffectWaitsForTheEntranceAndThenPlaysI
     EXPECT_EQ(Closes, 1);
 }
 
+TEST_F(StdFormEffectTest, AFrameWithAnEffectWaitsForTheEntranceAndThenPlaysItsOwn) {
+    TSteppedEffect stepped(nullptr, &Thread);
+    TVynUIFrameControl* frame = nullptr;
+    TVynUIFrameControl* plain = nullptr;
+    MakeStepped([&](TForm* F, TVynStdForm* S) {
+        S->SetShowStyle(VfsFade);
+        S->OnVynFormPaint = [](TObject*, TBitmap32* B, const TRect&) { B->Clear(Green32); };
+        frame = new TVynUIFrameControl(S);
+        frame->SetTransparent(false);
+        frame->SetColor(clGray);
+        frame->SetBounds(20, 20, 120, 80);
+        frame->SetParent(F);
+        frame->SetEffect(VfeFade);
+        frame->SetVisible(true);
+        frame->OnInitShowEffect = [&](TObject*, TVynTransferEffect*& Effecter) {
+            if (Effecter != &stepped) TakeOver(stepped, Effecter);
+        };
+        plain = new TVynUIFrameControl(S);
+        plain->SetBounds(200, 20, 100, 60);
+        plain->SetParent(F);
+        plain->SetVisible(true);
+    });
+    ASSERT_TRUE(Std->EffectRunning());
+    EXPECT_FALSE(frame->Visible());
+    EXPECT_EQ(frame->DDForm(), nullptr);
+    EXPECT_TRUE(plain->Visible());
+    EXPECT_EQ(plain->DDForm(), Std);
+    // Left out of the form's picture: its place shows the form's background.
+    const TPoint at = Form->ClientToScreen({60, 60});
+    const TPoint inPic{at.X - WindowRect().Left, at.Y - WindowRect().Top};
+    EXPECT_EQ(E().FormBmp().Pixel(inPic.X, inPic.Y), Green32);
+    Run(40);
+    ASSERT_FALSE(Std->EffectRunning());
+    // Bound again, it plays its own effect from the form's background behind it.
+    EXPECT_EQ(frame->DDForm(), Std);
+    ASSERT_TRUE(frame->Busy());
+    ASSERT_NE(frame->BmpPrv(), nullptr);
+    EXPECT_EQ(frame->BmpPrv()->Pixel(5, 5), Green32);
+    EXPECT_FALSE(frame->Visible());
+    Thread.Frame(0.25); // half of its 500 ms
+    const TColor32 mid = FormScreenPixel(Form, 60, 60);
+    EXPECT_GT(RedComponent(mid), 0x20);
+    EXPECT_LT(RedComponent(mid), 0x60);
+    EXPECT_GT(GreenComponent(mid), 0xA0);
+    EXPECT_LT(GreenComponent(mid), 0xE0);
+    RunToEnd(Thread, stepped);
+    EXPECT_TRUE(frame->Visible());
+    EXPECT_EQ(frame->Effect(), VfeNone);
+    Pump();
+    EXPECT_EQ(FormScreenPixel(Form, 60, 60), Grey32);
+    // An exit stops a frame's running effect before the form's picture is taken.
+    TBitmap32 behind(120, 80);
+    frame->Hide();
+    frame->ShowByEffect(VfeFade, &behind);
+    ASSERT_TRUE(frame->Busy());
+    Std->CloseForm(VfsFade);
+    EXPECT_FALSE(frame->Busy());
+    EXPECT_TRUE(Std->EffectRunning());
+    Run(40);
+    EXPECT_EQ(Closes, 1);
+    delete Form; // before the stepped effect it uses
+    Form = nullptr;
+    Std = nullptr;
+}
+
 TEST_F(StdFormEffectTest, ZoomAtFiftyShowsHalfTheFormCentred) {
     MakeStepped([](TForm*, TVynStdForm* S) { S->SetHideStyle(VfsZoom); });
     const Integer W = WindowRect().Width(), H = WindowRect().Height();
@@ -264,17 +352,8 @@ TEST_F(StdFormEffectTest, AModalFormDoesNotShakeWhileItsEntranceRuns) {
     Std->SetEffecter(std::make_unique<TSteppedFormEffecter>(&Thread));
     std::vector<Integer> lefts;
     bool running = false;
-    Form->OnShow = [&](TObject*) {
-        TRect o;
-        GetWindowRect(owner->Handle(), o);
-        B().MouseDown({o.Right - 20, o.Bottom - 20}, 0);
-        B().MouseUp({o.Right - 20, o.Bottom - 20}, 0);
-    };
-    auto watch = Form->WindowProc;
-    Form->WindowProc = [&](TMessage& M) {
-        watch(M);
-        if (M.Msg == WM_MOVE) lefts.push_back(Form->Left());
-    };
+    Form->OnShow = [&](TObject*) { ClickWindow(owner); };
+    auto watch = WatchLefts(lefts);
     const Integer left = Form->Left();
     TTimer stop(nullptr);
     stop.SetInterval(300); // a shake would be over twice by now

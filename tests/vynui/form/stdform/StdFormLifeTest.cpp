@@ -118,6 +118,8 @@ TEST_F(StdFormTest, LoadedBindsTheControlsAndComponentsOfTheForm) {
     TTestGraphicControl* inner = nullptr;
     TVynNonVisComponent* nonvis = nullptr;
     TVynSkinManager* skins = nullptr;
+    TVynUIBaseFrameControl* frame = nullptr;
+    TTestGraphicControl* framed = nullptr;
     Make([&](TForm* F, TVynStdForm* S) {
         panel = new TTestParentControl(F);
         panel->SetBounds(10, 10, 100, 60);
@@ -128,9 +130,18 @@ TEST_F(StdFormTest, LoadedBindsTheControlsAndComponentsOfTheForm) {
         nonvis = new TVynNonVisComponent(F);
         skins = new TVynSkinManager(F);
         S->SetSkinManager(skins);
+        // A frame made for another form component, placed on this form, with a control of its own.
+        frame = new TVynUIBaseFrameControl(new TTestFormComponent(F));
+        frame->SetBounds(120, 10, 100, 60);
+        frame->SetParent(F);
+        framed = new TTestGraphicControl(F);
+        framed->SetBounds(5, 5, 20, 20);
+        framed->SetParent(frame);
     });
     EXPECT_EQ(panel->DDForm(), Std);
     EXPECT_EQ(inner->DDForm(), Std);
+    EXPECT_EQ(frame->DDForm(), Std);
+    EXPECT_EQ(framed->DDForm(), Std);
     EXPECT_EQ(nonvis->DDForm(), Std);
     EXPECT_EQ(skins->Dfactor(), 1.0);
 }

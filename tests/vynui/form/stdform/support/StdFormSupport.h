@@ -123,6 +123,23 @@ protected:
         if (!s || X < 0 || Y < 0 || X >= s->Width() || Y >= s->Height()) return 0xDEADBEEF;
         return s->Pixel(X, Y) & 0xFFFFFF;
     }
+    // The user clicks near the bottom-right corner of another window (one a modal form blocks).
+    void ClickWindow(TCustomForm* Other) {
+        TRect o;
+        GetWindowRect(Other->Handle(), o);
+        B().MouseDown({o.Right - 20, o.Bottom - 20}, 0);
+        B().MouseUp({o.Right - 20, o.Bottom - 20}, 0);
+    }
+    // Notes the form's left edge after each of its moves into Lefts; returns the window procedure
+    // to put back.
+    std::function<void(TMessage&)> WatchLefts(std::vector<Integer>& Lefts) {
+        auto old = Form->WindowProc;
+        Form->WindowProc = [this, old, &Lefts](TMessage& M) {
+            old(M);
+            if (M.Msg == WM_MOVE) Lefts.push_back(Form->Left());
+        };
+        return old;
+    }
     // The caption button with the code.
     const TVynCaptionBtn& Btn(Integer Code) { return *Std->BtnOfCode(Code); }
     TPoint Centre(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
