@@ -203,8 +203,6 @@ TMessageForm::TMessageForm(const TDialogParams& Params) : TForm(nullptr) {
         std::max<Integer>(Work.Width(), RowWidth + 2 * Pad));
     FStripTop = Text->Top() + Text->Height() + Margin;
     const Integer ButtonH = Scaled(kButtonHeight);
-    // The frame is known once the window is: the size then covers it, for the centring.
-    HandleNeeded();
     SetClientSize(ClientW, FStripTop + Pad + ButtonH + Pad);
     Integer X = ClientW - Pad - RowWidth;
     for (TButton* B : FButtons) {
