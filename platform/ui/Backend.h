@@ -158,6 +158,10 @@ public:
     // speed 0..31 (about 2.5 to 30 repeats a second).
     virtual void KeyboardRepeat(int& Delay, int& Speed) = 0;
 
+    // True when message boxes are to be the framework's own modal forms, drawn like every window
+    // of ours, read by screen readers and shown while the loop keeps running; ShowDialog is then
+    // asked only where no loop can run one.
+    virtual bool FrameworkDialogs() const { return false; }
     // A modal message box; answers the Result of the chosen button.
     virtual int ShowDialog(const TDialogParams& Params) = 0;
     // A modal one-line text query; false when cancelled.

@@ -1,10 +1,15 @@
 #pragma once
-// Message boxes and the one-line input box, shown by the window-system backend (the headless
-// backend answers from what a test queued).
+// Message boxes and the one-line input box. Where the backend wants them (a real display), message
+// boxes are the framework's own modal forms: the loop keeps running under them and screen readers
+// read them like any window of ours. Otherwise the backend shows its own box (the headless backend
+// answers from what a test queued). The input box is always the backend's.
 
 #include "platform/ui/UITypes.h"
 
 #include <initializer_list>
+
+struct TDialogParams;
+class TForm;
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
@@ -47,6 +52,13 @@ inline const TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 // result (mrYes, mrNo, ...), or the Cancel/No/OK result when the box is closed.
 TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, const TMsgDlgButtons& Buttons,
                         Integer HelpCtx = 0);
+// The box MessageDlg shows, made but not shown: a form for ShowModal, freed by the caller. Its
+// ShowModal answers the chosen button's modal result; Escape and closing it answer the one
+// MessageDlg answers for a closed box.
+TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, const TMsgDlgButtons& Buttons);
+// Shows the message box Params describe, the framework's own or the backend's (see above); answers
+// the Result of the chosen button, or the Escape button's when the box was closed.
+TModalResult ShowMessageBox(const TDialogParams& Params);
 // An information box with OK, titled with the application's title.
 void ShowMessage(const String& Msg);
 // Asks for one line of text; the default comes back when cancelled.

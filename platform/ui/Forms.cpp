@@ -262,7 +262,7 @@ Integer ApplicationMessageBox(const String& Text, const String& Caption, UINT Fl
         params.Buttons = {B{"OK", mrOk, true, true}};
         break;
     }
-    return Backend()->ShowDialog(params);
+    return ShowMessageBox(params);
 }
 
 void ApplicationShowException(const std::exception_ptr& E) {

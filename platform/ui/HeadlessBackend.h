@@ -71,6 +71,7 @@ public:
         Speed = FRepeatSpeed;
     }
 
+    bool FrameworkDialogs() const override { return FFrameworkDialogs; }
     int ShowDialog(const TDialogParams& Params) override;
     bool InputQuery(const String& Title, const String& Prompt, String& Value) override;
 
@@ -102,6 +103,9 @@ public:
     void SetCompositor(bool On) { FCompositor = On; }
     void SetDoubleClickTime(int Ms) { FDoubleClickTime = Ms; }
 
+    // Off (the default): message boxes are answered from the queue below. On: they are the
+    // framework's own forms, driven by scripted input like any other window.
+    void SetFrameworkDialogs(bool On) { FFrameworkDialogs = On; }
     // Answers for the next dialogs, in order (modal results). An unanswered dialog gets the
     // result of its Escape button, as if the box were closed.
     void QueueDialogAnswer(int Result) { FDialogAnswers.push_back(Result); }
@@ -127,6 +131,7 @@ private:
     int FRepeatSpeed = 31;
     bool FCompositor = true;
     int FDoubleClickTime = 500;
+    bool FFrameworkDialogs = false;
     std::deque<int> FDialogAnswers;
     std::deque<std::pair<bool, String>> FInputAnswers;
     std::vector<TDialogRecord> FDialogs;

@@ -831,6 +831,8 @@ void TSdlBackend::KeyboardRepeat(int& Delay, int& Speed) {
     Speed = FRepeatSpeed;
 }
 
+// Asked only where no loop can run the framework's own box (none yet, or it is ending): SDL's box
+// stops the whole loop while it is open, GLib's dispatch and with it the screen reader included.
 int TSdlBackend::ShowDialog(const TDialogParams& Params) {
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < Params.Buttons.size(); ++i) {

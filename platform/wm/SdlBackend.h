@@ -54,6 +54,7 @@ public:
     std::vector<TMonitorParams> Monitors() override;
     void KeyboardRepeat(int& Delay, int& Speed) override;
 
+    bool FrameworkDialogs() const override { return true; }
     int ShowDialog(const TDialogParams& Params) override;
     bool InputQuery(const String& Title, const String& Prompt, String& Value) override;
 
