@@ -573,7 +573,7 @@ void TVynPopupMenu::BuildBack(Integer L) {
             if (split.Left == 0 && split.Top == 0 && split.Right == 0 && split.Bottom == 0)
                 bmp->DrawTo(b, b.BoundsRect(), src);
             else
-                DrawSkinImage(&b, bmp, it->DPISplit(), 0, src, b.BoundsRect());
+                DrawSkinImage(&b, bmp, split, 0, src, b.BoundsRect());
         });
     } else {
         if (FMenuSetting->ShadowWidth() >= 1) {
