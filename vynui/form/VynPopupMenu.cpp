@@ -59,6 +59,9 @@ TVynMenuForm::TVynMenuForm(TVynPopupMenu* AMenu, Integer ALevel, TComponent* AOw
     SetBorderStyle(bsNone);
     SetPosition(poDesigned);
     SetFormStyle(fsStayOnTop);
+    // The menu lays its levels out in device pixels already; scaling them again to the screen's
+    // density would make the window larger than the picture it shows.
+    SetScaled(false);
     // The menu decides what a press means; the window itself never holds the mouse for a drag.
     TControlStyle cs = ControlStyle();
     cs.Exclude(csCaptureMouse);

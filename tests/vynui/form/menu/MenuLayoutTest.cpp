@@ -28,12 +28,23 @@ TEST_F(MenuLayoutTest, InvisibleItemsMeasureToTheEmptyBoxAndStillOpenWhileNoItem
 }
 
 TEST_F(MenuLayoutTest, AtAFactorOfOneAndAHalfItemsAre33HighAndTheMenuAtLeast240Wide) {
+    TScreenDensity dpi(144);
     auto* frame = new TScaledFrame(Form, 1.5);
     Menu->SetDDForm(frame);
     AddItems(Menu->MenuItems(), 2);
+    AddItems(Menu->Get(1)->MenuChilds(), 2);
     Menu->Popup(300, 300, false);
     ASSERT_TRUE(Menu->MenuShowing());
     EXPECT_EQ(L(0).MenuWidth, 240);
+    // The windows are exactly as large as their pictures: laid out in device pixels, they are
+    // not scaled to the screen's density a second time.
+    OpenChildren(0, Menu->Get(1));
+    ASSERT_NE(L(1).Form, nullptr);
+    for (int k : {0, 1}) {
+        TRect wr;
+        GetWindowRect(L(k).Form->Handle(), wr);
+        EXPECT_EQ(wr, Bounds(L(k).Pos.X, L(k).Pos.Y, L(k).MenuWidth, L(k).MenuHeight)) << k;
+    }
     EXPECT_EQ(Menu->Get(0)->ItemRect().Height(), 33);
     EXPECT_EQ(Menu->OutAlphaBox(), (TRect{9, 9, 9, 9}));
     // Box top 9, inner gap 3, then the first item; the second follows after a gap of 3.
