@@ -35,13 +35,19 @@ long FaceInk(FT_Face Face, int Pixels, bool Bitmaps, bool* FromBitmap = nullptr)
     long n = 0;
     bool bitmap = true;
     for (const char* c = "HOlTvx"; *c; ++c) {
-        if (FT_Load_Char(Face, FT_ULong(*c), FT_LOAD_TARGET_MONO | (Bitmaps ? 0 : FT_LOAD_NO_BITMAP)) != 0) continue;
+        if (FT_Load_Char(Face, FT_ULong(*c), FT_LOAD_TARGET_MONO | (Bitmaps ? 0 : FT_LOAD_NO_BITMAP)) != 0)
+            continue;
         bitmap &= Face->glyph->format == FT_GLYPH_FORMAT_BITMAP;
         if (FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_MONO) != 0) continue;
+        // Strikes keep their own depth: one bit, or eight where a face carries grey bitmaps.
         const FT_Bitmap& b = Face->glyph->bitmap;
-        for (unsigned y = 0; y < b.rows; ++y)
+        const bool mono = b.pixel_mode == FT_PIXEL_MODE_MONO;
+        if (!mono && b.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+        for (unsigned y = 0; y < b.rows; ++y) {
+            const unsigned char* row = b.buffer + long(y) * b.pitch;
             for (unsigned x = 0; x < b.width; ++x)
-                n += (b.buffer[long(y) * b.pitch + x / 8] >> (7 - x % 8)) & 1;
+                n += mono ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x] > 127;
+        }
     }
     if (FromBitmap) *FromBitmap = bitmap;
     return n;
@@ -51,10 +57,17 @@ String XmlEscaped(const char* s) {
     String r;
     for (; *s; ++s) {
         switch (*s) {
-        case '&': r += "&amp;"; break;
-        case '<': r += "&lt;"; break;
-        case '>': r += "&gt;"; break;
-        default: r += *s;
+        case '&':
+            r += "&amp;";
+            break;
+        case '<':
+            r += "&lt;";
+            break;
+        case '>':
+            r += "&gt;";
+            break;
+        default:
+            r += *s;
         }
     }
     return r;
@@ -108,16 +121,17 @@ void EmboldenHollowBoldFaces(FcConfig* Config) {
             rules += "<match target=\"font\"><test name=\"file\"><string>" + file +
                      "</string></test><edit name=\"embolden\" mode=\"assign\"><bool>true</bool></edit>"
                      "<edit name=\"embeddedbitmap\" mode=\"assign\"><bool>false</bool></edit></match>";
-            // A strike is used for sizes that round to it.
+            // A strike is used for sizes that round to it. (Whole numbers: no locale's decimal sign.)
             for (int i = 0; i < b->num_fixed_sizes; ++i) {
                 const int ppem = int((b->available_sizes[i].y_ppem + 32) >> 6);
                 bool fromBitmap = false;
-                if (!heavier(FaceInk(b, ppem, true, &fromBitmap), FaceInk(r, ppem, true)) || !fromBitmap) continue;
+                if (!heavier(FaceInk(b, ppem, true, &fromBitmap), FaceInk(r, ppem, true)) || !fromBitmap)
+                    continue;
                 rules += "<match target=\"font\"><test name=\"file\"><string>" + file +
                          "</string></test><test name=\"pixelsize\" compare=\"more_eq\"><double>" +
-                         std::to_string(ppem - 0.5) +
+                         std::to_string(ppem - 1) + ".5" +
                          "</double></test><test name=\"pixelsize\" compare=\"less\"><double>" +
-                         std::to_string(ppem + 0.5) +
+                         std::to_string(ppem) + ".5" +
                          "</double></test><edit name=\"embolden\" mode=\"assign\"><bool>false</bool></edit>"
                          "<edit name=\"embeddedbitmap\" mode=\"assign\"><bool>true</bool></edit></match>";
             }
@@ -127,8 +141,8 @@ void EmboldenHollowBoldFaces(FcConfig* Config) {
     }
     FT_Done_FreeType(lib);
     if (rules.empty()) return;
-    const String doc = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>" + rules +
-                       "</fontconfig>";
+    const String doc = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>" +
+                       rules + "</fontconfig>";
     FcConfigParseAndLoadFromMemory(Config, reinterpret_cast<const FcChar8*>(doc.c_str()), FcFalse);
 }
 

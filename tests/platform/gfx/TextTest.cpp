@@ -66,7 +66,8 @@ TEST(Fonts, BoldTahomaIsBoldAtEverySize) {
         b.Canvas().TextOut(4, 4, "Tolvix");
         box = b.Inked();
         long dark = 0;
-        for (int i = 0; i < 200 * 60; ++i) dark += 255 - RedComponent(b.Bits()[i]);
+        for (int i = 0; i < 200 * 60; ++i)
+            dark += 255 - RedComponent(b.Bits()[i]);
         return dark;
     };
     for (int px : {9, 11, 12, 13, 15, 16, 20, 24}) {

@@ -214,9 +214,10 @@ TEST_F(MenuLayoutTest, AtAFactorOfOneAndAHalfASkinnedBoxIsNineSlicedAtItsScaledS
     TVynSkinItem* it = skins->AddSkinItem();
     it->SetDefWidth(30);
     it->SetDefHeight(30);
-    it->LoadSvgTxt("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"30\" viewBox=\"0 0 30 30\">"
-                   "<rect x=\"6\" y=\"6\" width=\"18\" height=\"18\" fill=\"#FF0000\"/>"
-                   "<rect x=\"8\" y=\"8\" width=\"14\" height=\"14\" fill=\"#FFFFFF\"/></svg>");
+    it->LoadSvgTxt(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"30\" viewBox=\"0 0 30 30\">"
+        "<rect x=\"6\" y=\"6\" width=\"18\" height=\"18\" fill=\"#FF0000\"/>"
+        "<rect x=\"8\" y=\"8\" width=\"14\" height=\"14\" fill=\"#FFFFFF\"/></svg>");
     it->Split()->SetRect(10, 10, 20, 20);
     it->Shadow()->SetRect(6, 6, 6, 6);
     auto* frame = new TScaledFrame(Form, 1.5);
@@ -235,10 +236,18 @@ TEST_F(MenuLayoutTest, AtAFactorOfOneAndAHalfASkinnedBoxIsNineSlicedAtItsScaledS
     const struct {
         Integer X, Y;
         TColor32 Want;
-    } px[] = {{5, h / 2, 0},           {10, h / 2, 0xFFFF0000u},     {13, h / 2, 0xFFFFFFFFu},
-              {30, h / 2, 0xFFFFFFFFu}, {w - 11, h / 2, 0xFFFF0000u}, {w - 14, h / 2, 0xFFFFFFFFu},
-              {w / 2, 10, 0xFFFF0000u}, {w / 2, 13, 0xFFFFFFFFu},     {w / 2, h - 11, 0xFFFF0000u},
-              {10, 10, 0xFFFF0000u},    {13, 13, 0xFFFFFFFFu},        {w - 13, h - 13, 0xFFFFFFFFu}};
+    } px[] = {{5, h / 2, 0},
+              {10, h / 2, 0xFFFF0000u},
+              {13, h / 2, 0xFFFFFFFFu},
+              {30, h / 2, 0xFFFFFFFFu},
+              {w - 11, h / 2, 0xFFFF0000u},
+              {w - 14, h / 2, 0xFFFFFFFFu},
+              {w / 2, 10, 0xFFFF0000u},
+              {w / 2, 13, 0xFFFFFFFFu},
+              {w / 2, h - 11, 0xFFFF0000u},
+              {10, 10, 0xFFFF0000u},
+              {13, 13, 0xFFFFFFFFu},
+              {w - 13, h - 13, 0xFFFFFFFFu}};
     for (const auto& p : px)
         EXPECT_EQ(b.Pixel(p.X, p.Y), p.Want) << p.X << "," << p.Y;
 }
