@@ -7,9 +7,12 @@
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,12 +20,131 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
 // Wine's Tahoma is metric-compatible with the Windows face; its folder joins the application's
 // fonts so that nothing in the system configuration has to change.
 const char* const kAppFontDirs[] = {"/usr/share/wine/fonts"};
+
+// Pixels a FreeType face inks for a few letters at a pixel size, from its bitmap strike when it
+// has one there and Bitmaps allows it, else from its outlines.
+long FaceInk(FT_Face Face, int Pixels, bool Bitmaps, bool* FromBitmap = nullptr) {
+    if (FT_Set_Pixel_Sizes(Face, 0, FT_UInt(Pixels)) != 0) return 0;
+    long n = 0;
+    bool bitmap = true;
+    for (const char* c = "HOlTvx"; *c; ++c) {
+        if (FT_Load_Char(Face, FT_ULong(*c), FT_LOAD_TARGET_MONO | (Bitmaps ? 0 : FT_LOAD_NO_BITMAP)) != 0)
+            continue;
+        bitmap &= Face->glyph->format == FT_GLYPH_FORMAT_BITMAP;
+        if (FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_MONO) != 0) continue;
+        // Strikes keep their own depth: one bit, or eight where a face carries grey bitmaps.
+        const FT_Bitmap& b = Face->glyph->bitmap;
+        const bool mono = b.pixel_mode == FT_PIXEL_MODE_MONO;
+        if (!mono && b.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+        for (unsigned y = 0; y < b.rows; ++y) {
+            const unsigned char* row = b.buffer + long(y) * b.pitch;
+            for (unsigned x = 0; x < b.width; ++x)
+                n += mono ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x] > 127;
+        }
+    }
+    if (FromBitmap) *FromBitmap = bitmap;
+    return n;
+}
+
+String XmlEscaped(const char* s) {
+    String r;
+    for (; *s; ++s) {
+        switch (*s) {
+        case '&':
+            r += "&amp;";
+            break;
+        case '<':
+            r += "&lt;";
+            break;
+        case '>':
+            r += "&gt;";
+            break;
+        default:
+            r += *s;
+        }
+    }
+    return r;
+}
+
+// Some bold faces are bold in name only: Wine's Tahoma Bold draws real bold glyphs from its
+// bitmap strikes up to 12 px, while its outlines and larger strikes are the regular ones. Such a
+// face is found by comparing its ink with the regular face of its family, and fontconfig is told
+// to thicken it (and to leave its regular-looking strikes alone) except at the sizes of its real
+// bold strikes. Only our own font folders are looked at; system faces are what they say.
+void EmboldenHollowBoldFaces(FcConfig* Config) {
+    FcFontSet* set = FcConfigGetFonts(Config, FcSetApplication);
+    if (!set) return;
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) return;
+    struct TFace {
+        FcChar8 *File = nullptr, *Family = nullptr;
+        int Index = 0, Weight = 0, Slant = 0;
+    };
+    std::vector<TFace> faces;
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* p = set->fonts[i];
+        FcBool outline = FcFalse;
+        TFace f;
+        if (FcPatternGetBool(p, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) continue;
+        if (FcPatternGetString(p, FC_FILE, 0, &f.File) != FcResultMatch ||
+            FcPatternGetString(p, FC_FAMILY, 0, &f.Family) != FcResultMatch ||
+            FcPatternGetInteger(p, FC_WEIGHT, 0, &f.Weight) != FcResultMatch)
+            continue;
+        FcPatternGetInteger(p, FC_INDEX, 0, &f.Index);
+        FcPatternGetInteger(p, FC_SLANT, 0, &f.Slant);
+        faces.push_back(f);
+    }
+    auto open = [&](const TFace& f) {
+        FT_Face face = nullptr;
+        return FT_New_Face(lib, reinterpret_cast<const char*>(f.File), f.Index, &face) == 0 ? face : nullptr;
+    };
+    // Heavier means at least an eighth more ink; a real bold face has far more than that.
+    auto heavier = [](long bold, long regular) { return bold * 8 > regular * 9; };
+    String rules;
+    for (const TFace& bold : faces) {
+        if (bold.Weight < FC_WEIGHT_BOLD) continue;
+        const auto regular = std::find_if(faces.begin(), faces.end(), [&](const TFace& f) {
+            return f.Weight < FC_WEIGHT_DEMIBOLD && f.Slant == bold.Slant &&
+                   FcStrCmpIgnoreCase(f.Family, bold.Family) == 0;
+        });
+        if (regular == faces.end()) continue;
+        FT_Face b = open(bold), r = open(*regular);
+        if (b && r && !heavier(FaceInk(b, 48, false), FaceInk(r, 48, false))) {
+            const String file = XmlEscaped(reinterpret_cast<const char*>(bold.File));
+            rules += "<match target=\"font\"><test name=\"file\"><string>" + file +
+                     "</string></test><edit name=\"embolden\" mode=\"assign\"><bool>true</bool></edit>"
+                     "<edit name=\"embeddedbitmap\" mode=\"assign\"><bool>false</bool></edit></match>";
+            // A strike is used for sizes that round to it. (Whole numbers: no locale's decimal sign.)
+            for (int i = 0; i < b->num_fixed_sizes; ++i) {
+                const int ppem = int((b->available_sizes[i].y_ppem + 32) >> 6);
+                bool fromBitmap = false;
+                if (!heavier(FaceInk(b, ppem, true, &fromBitmap), FaceInk(r, ppem, true)) || !fromBitmap)
+                    continue;
+                rules += "<match target=\"font\"><test name=\"file\"><string>" + file +
+                         "</string></test><test name=\"pixelsize\" compare=\"more_eq\"><double>" +
+                         std::to_string(ppem - 1) + ".5" +
+                         "</double></test><test name=\"pixelsize\" compare=\"less\"><double>" +
+                         std::to_string(ppem) + ".5" +
+                         "</double></test><edit name=\"embolden\" mode=\"assign\"><bool>false</bool></edit>"
+                         "<edit name=\"embeddedbitmap\" mode=\"assign\"><bool>true</bool></edit></match>";
+            }
+        }
+        if (b) FT_Done_Face(b);
+        if (r) FT_Done_Face(r);
+    }
+    FT_Done_FreeType(lib);
+    if (rules.empty()) return;
+    const String doc = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>" +
+                       rules + "</fontconfig>";
+    FcConfigParseAndLoadFromMemory(Config, reinterpret_cast<const FcChar8*>(doc.c_str()), FcFalse);
+}
 
 struct TTextEngine {
     PangoFontMap* FontMap = nullptr;
@@ -41,6 +163,7 @@ TTextEngine& Engine() {
             if (stat(dir, &st) == 0 && S_ISDIR(st.st_mode))
                 FcConfigAppFontAddDir(cfg, reinterpret_cast<const FcChar8*>(dir));
         }
+        EmboldenHollowBoldFaces(cfg);
         e.FontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         if (!e.FontMap) e.FontMap = pango_cairo_font_map_new();
         if (PANGO_IS_FC_FONT_MAP(e.FontMap)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(e.FontMap), cfg);

@@ -49,6 +49,9 @@ void TVynUIImgList::DrawRect3(TBitmap32* DstBmp, const TRect& dstRect, Integer s
 TVynNoActiveForm::TVynNoActiveForm(TComponent* AOwner) : TForm(AOwner) {
     SetBorderStyle(bsNone);
     SetPosition(poDesigned);
+    // Its owner places and sizes it in device pixels; scaling it to the screen's density when it
+    // first shows would make it larger than the picture it carries.
+    SetScaled(false);
 }
 
 void TVynNoActiveForm::CreateParams(TCreateParams& Params) {

@@ -59,6 +59,9 @@ TVynMenuForm::TVynMenuForm(TVynPopupMenu* AMenu, Integer ALevel, TComponent* AOw
     SetBorderStyle(bsNone);
     SetPosition(poDesigned);
     SetFormStyle(fsStayOnTop);
+    // The menu lays its levels out in device pixels already; scaling them again to the screen's
+    // density would make the window larger than the picture it shows.
+    SetScaled(false);
     // The menu decides what a press means; the window itself never holds the mouse for a drag.
     TControlStyle cs = ControlStyle();
     cs.Exclude(csCaptureMouse);
@@ -573,7 +576,7 @@ void TVynPopupMenu::BuildBack(Integer L) {
             if (split.Left == 0 && split.Top == 0 && split.Right == 0 && split.Bottom == 0)
                 bmp->DrawTo(b, b.BoundsRect(), src);
             else
-                DrawSkinImage(&b, bmp, it->DPISplit(), 0, src, b.BoundsRect());
+                DrawSkinImage(&b, bmp, split, 0, src, b.BoundsRect());
         });
     } else {
         if (FMenuSetting->ShadowWidth() >= 1) {

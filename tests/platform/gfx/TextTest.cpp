@@ -51,6 +51,33 @@ TEST(Fonts, NamesResolveToMetricCompatibleFaces) {
     EXPECT_NE(ResolveFont("Tahoma", {fsBold}).FileName.find("tahomabd"), String::npos);
 }
 
+// Wine's Tahoma Bold carries bold bitmaps only up to 12 px; its outlines and larger strikes are
+// the regular ones. Bold text must still come out heavier than regular at every size.
+TEST(Fonts, BoldTahomaIsBoldAtEverySize) {
+    const TResolvedFont f = ResolveFont("Tahoma", {fsBold});
+    EXPECT_EQ(f.Family, "Tahoma");
+    EXPECT_EQ(f.Style, "Bold");
+    // Ink darkness (sum of coverage) and ink width of a word.
+    auto ink = [](int px, bool bold, TRect& box) {
+        TextCanvas b(200, 60);
+        b.Font().SetName("Tahoma");
+        b.Font().SetHeight(-px);
+        b.Font().SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
+        b.Canvas().TextOut(4, 4, "Tolvix");
+        box = b.Inked();
+        long dark = 0;
+        for (int i = 0; i < 200 * 60; ++i)
+            dark += 255 - RedComponent(b.Bits()[i]);
+        return dark;
+    };
+    for (int px : {9, 11, 12, 13, 15, 16, 20, 24}) {
+        TRect rb, rr;
+        const long bold = ink(px, true, rb), regular = ink(px, false, rr);
+        EXPECT_GT(double(bold), 1.25 * double(regular)) << px << " px";
+        EXPECT_GT(rb.Width(), rr.Width()) << px << " px";
+    }
+}
+
 TEST(Fonts, MissingGlyphsFallBackToOtherFaces) {
     TFont f;
     f.SetName("Tahoma");

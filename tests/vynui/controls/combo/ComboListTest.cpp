@@ -64,6 +64,23 @@ TEST_F(ComboListTest, TheSelectorsListStandsBelowTheControlWithItsShadowAndABoun
     }
 }
 
+TEST_F(ComboListTest, OnADenseScreenTheListsWindowKeepsTheSizeOfItsPicture) {
+    // The list is laid out in device pixels: a screen of 144 dpi must not scale its window again.
+    TScreenDensity dpi(144);
+    Frame->SetFactor(1.5);
+    C->Items()->Clear();
+    Fill(10);
+    ClickText();
+    ASSERT_TRUE(C->FormShowing());
+    EXPECT_EQ(C->ListForm()->BoundsRect(), C->ListBounds());
+    EXPECT_EQ(C->ListBuffer()->Width(), C->ListBounds().Width());
+    TVynScrollBar* bar = C->VerDirectScroll();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LE(bar->BoundsRect().Right, C->ListBounds().Width());
+    EXPECT_LE(bar->BoundsRect().Bottom, C->ListBounds().Height());
+    C->CloseNoActiveListForm();
+}
+
 TEST_F(ComboListTest, RowsBarAndScrollPositionFollowTheItemsAndTheSelection) {
     struct TCase {
         int Items;

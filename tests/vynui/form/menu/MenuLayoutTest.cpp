@@ -3,6 +3,9 @@
 
 #include "support/MenuTestSupport.h"
 
+#include "vynui/skin/VynSkinManager.h"
+#include "vynui/skin/support/SvgTestSupport.h"
+
 namespace {
 
 using MenuLayoutTest = MenuTestBase;
@@ -25,12 +28,23 @@ TEST_F(MenuLayoutTest, InvisibleItemsMeasureToTheEmptyBoxAndStillOpenWhileNoItem
 }
 
 TEST_F(MenuLayoutTest, AtAFactorOfOneAndAHalfItemsAre33HighAndTheMenuAtLeast240Wide) {
+    TScreenDensity dpi(144);
     auto* frame = new TScaledFrame(Form, 1.5);
     Menu->SetDDForm(frame);
     AddItems(Menu->MenuItems(), 2);
+    AddItems(Menu->Get(1)->MenuChilds(), 2);
     Menu->Popup(300, 300, false);
     ASSERT_TRUE(Menu->MenuShowing());
     EXPECT_EQ(L(0).MenuWidth, 240);
+    // The windows are exactly as large as their pictures: laid out in device pixels, they are
+    // not scaled to the screen's density a second time.
+    OpenChildren(0, Menu->Get(1));
+    ASSERT_NE(L(1).Form, nullptr);
+    for (int k : {0, 1}) {
+        TRect wr;
+        GetWindowRect(L(k).Form->Handle(), wr);
+        EXPECT_EQ(wr, Bounds(L(k).Pos.X, L(k).Pos.Y, L(k).MenuWidth, L(k).MenuHeight)) << k;
+    }
     EXPECT_EQ(Menu->Get(0)->ItemRect().Height(), 33);
     EXPECT_EQ(Menu->OutAlphaBox(), (TRect{9, 9, 9, 9}));
     // Box top 9, inner gap 3, then the first item; the second follows after a gap of 3.
@@ -188,6 +202,54 @@ TEST_F(MenuLayoutTest, TheLevelPictureHasASoftShadowAnOpaqueBoxAndCrispSeparator
     EXPECT_TRUE(nw->Params.Popup);
     ASSERT_EQ(nw->Width, w);
     EXPECT_EQ(nw->Pixels[size_t(h / 2) * w + 3], d.Pixel(3, h / 2));
+}
+
+TEST_F(MenuLayoutTest, AtAFactorOfOneAndAHalfASkinnedBoxIsNineSlicedAtItsScaledSplit) {
+    // A box picture of 30 x 30 design pixels: a red frame from 6 to 8 around a white inside, cut
+    // at 10 and 20. On a 144 dpi screen it renders 45 x 45 with the frame from 9 to 12, cut at 15
+    // and 30.
+    TScreenDensity dpi(144);
+    auto* skins = new TVynSkinManager(Form);
+    skins->SetDfactor(1.5);
+    TVynSkinItem* it = skins->AddSkinItem();
+    it->SetDefWidth(30);
+    it->SetDefHeight(30);
+    it->LoadSvgTxt(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"30\" viewBox=\"0 0 30 30\">"
+        "<rect x=\"6\" y=\"6\" width=\"18\" height=\"18\" fill=\"#FF0000\"/>"
+        "<rect x=\"8\" y=\"8\" width=\"14\" height=\"14\" fill=\"#FFFFFF\"/></svg>");
+    it->Split()->SetRect(10, 10, 20, 20);
+    it->Shadow()->SetRect(6, 6, 6, 6);
+    auto* frame = new TScaledFrame(Form, 1.5);
+    frame->SetSkinManager(skins);
+    Menu->SetDDForm(frame);
+    Menu->SkinSet()->SetForm(it->Index());
+    AddItems(Menu->MenuItems(), 2);
+    Menu->Popup(300, 300, false);
+    ASSERT_TRUE(Menu->MenuShowing());
+    EXPECT_EQ(Menu->OutAlphaBox(), (TRect{9, 9, 9, 9}));
+    const TBitmap32& b = *L(0).Back;
+    const Integer w = b.Width(), h = b.Height();
+    ASSERT_GT(w, 100);
+    ASSERT_GT(h, 60);
+    // The corners keep the scaled picture's own pixels: the frame lies where the box begins.
+    const struct {
+        Integer X, Y;
+        TColor32 Want;
+    } px[] = {{5, h / 2, 0},
+              {10, h / 2, 0xFFFF0000u},
+              {13, h / 2, 0xFFFFFFFFu},
+              {30, h / 2, 0xFFFFFFFFu},
+              {w - 11, h / 2, 0xFFFF0000u},
+              {w - 14, h / 2, 0xFFFFFFFFu},
+              {w / 2, 10, 0xFFFF0000u},
+              {w / 2, 13, 0xFFFFFFFFu},
+              {w / 2, h - 11, 0xFFFF0000u},
+              {10, 10, 0xFFFF0000u},
+              {13, 13, 0xFFFFFFFFu},
+              {w - 13, h - 13, 0xFFFFFFFFu}};
+    for (const auto& p : px)
+        EXPECT_EQ(b.Pixel(p.X, p.Y), p.Want) << p.X << "," << p.Y;
 }
 
 TEST_F(MenuLayoutTest, TheSideBarOfTheFirstLevelCarriesItsCaptionTurnedUpwards) {

@@ -35,6 +35,9 @@ protected:
     // below the window over the desktop.
     void OpenForm(Integer X, Integer Y) {
         Form = new TForm(nullptr);
+        // Laid out at 96 dpi whatever density the display or TOLVIX_DPI gives the screen: the
+        // sizes below are the design's own, and so are the frame's factor and the checks.
+        Form->SetScaled(false);
         Form->SetBorderStyle(bsSingle);
         Form->SetBounds(X, Y, 360, 60);
         Form->SetClientSize(360, 60);

@@ -49,6 +49,9 @@ protected:
     void SetUp() override {
         if (!TDisplaySuite::Running()) GTEST_SKIP() << "no X display";
         Form = new TForm(nullptr);
+        // Laid out at 96 dpi whatever density the display or TOLVIX_DPI gives the screen, as the
+        // frame's factor of 1 and the menu's sizes are.
+        Form->SetScaled(false);
         Form->SetBorderStyle(bsSingle);
         Form->SetBounds(200, 200, 260, 110);
         Form->SetClientSize(260, 110);

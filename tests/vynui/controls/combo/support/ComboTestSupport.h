@@ -13,6 +13,9 @@
 #include "vynui/controls/VynScrollBar.h"
 #include "vynui/core/VynUIUtils.h"
 #include "vynui/skin/VynColorManager.h"
+#include "vynui/skin/support/SvgTestSupport.h"
+
+#include <optional>
 
 #include <ostream>
 #include <string>
@@ -49,6 +52,9 @@ public:
 class ComboTestBase : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The sizes the tests expect are the design's at 96 dpi, whatever density TOLVIX_DPI gives
+        // the screen (which would scale the form and its controls when it shows).
+        FDensity.emplace(96);
         FOldClock = SetTimerClock(&Clock);
         Form = new TForm(nullptr);
         Form->SetBorderStyle(bsSingle);
@@ -72,6 +78,7 @@ protected:
         delete Form;
         PumpUi();
         SetTimerClock(FOldClock);
+        FDensity.reset();
     }
 
     // As the main window builds its language selector: drop-down list, triangle button, rows of
@@ -167,6 +174,7 @@ protected:
 
 private:
     TTimerClock* FOldClock = nullptr;
+    std::optional<TScreenDensity> FDensity;
 };
 
 // The events of a combo box, in order, as short names.

@@ -8,6 +8,9 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Windows.h"
 #include "vynui/form/VynPopupMenu.h"
+#include "vynui/skin/support/SvgTestSupport.h"
+
+#include <optional>
 
 // A form component at a chosen scale factor.
 class TScaledFrame : public TTestFormComponent {
@@ -27,6 +30,9 @@ public:
 class MenuTestBase : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Sizes below are design pixels at 96 dpi, whatever density TOLVIX_DPI gives the screen;
+        // a test of another density says so itself.
+        FDensity.emplace(96);
         FOldClock = SetTimerClock(&Clock);
         Form = new TForm(nullptr);
         Form->SetBorderStyle(bsSingle);
@@ -39,6 +45,7 @@ protected:
         delete Form;
         PumpUi();
         SetTimerClock(FOldClock);
+        FDensity.reset();
     }
     THeadlessBackend& B() { return *HeadlessBackend(); }
     void Move(TPoint P) {
@@ -89,4 +96,5 @@ protected:
 
 private:
     TTimerClock* FOldClock = nullptr;
+    std::optional<TScreenDensity> FDensity;
 };
