@@ -589,6 +589,12 @@ void DispatchBackendEvent(const TBackendEvent& e) {
             ActivateTopLevel(win->H, WA_ACTIVE);
         break;
     case TBackendEventKind::FocusOut:
+        // Another program's window took the display's focus (the backend reports no moves among
+        // our own windows): the program is deactivated, as a click into another program does it.
+        // A window we hid or are moving the focus from ourselves has been dealt with already.
+        if (TWindowRecord* win = RecordOfNative(e.Window);
+            win && (win->Style & WS_VISIBLE) && GWindowSystem.AppActive)
+            ActivateTopLevel(nullptr, WA_INACTIVE);
         break;
     case TBackendEventKind::Exposed:
         if (TWindowRecord* win = RecordOfNative(e.Window)) MarkSurfaceDirty(win, WindowArea(win));
