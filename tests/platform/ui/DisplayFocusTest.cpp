@@ -4,6 +4,7 @@
 
 #include "support/UiHarness.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -42,8 +43,23 @@ TEST_F(DisplayFocusTest, AnotherProgramTakingTheFocusDeactivatesAndGivingItBackR
     Application->OnActivate = [&](TObject*) { log.push_back("app on"); };
     Application->OnDeactivate = [&](TObject*) { log.push_back("app off"); };
 
+    // A screen reader hears the frame's state change, and later that it is in front again.
+    TAccRecorder Acc;
+    f->Accessible();
+    auto FrameEvent = [&](TAccEvent Event, bool& ActiveThen) {
+        for (const TAccRecord& R : Acc.Records())
+            if (R.Event == Event && R.Role == arFrame) {
+                ActiveThen = R.States.Contains(asActive);
+                return true;
+            }
+        return false;
+    };
+    bool ActiveThen = true;
+
     FocusEvent(TBackendEventKind::FocusOut, f);
     EXPECT_EQ(log, (std::vector<std::string>{"form off", "app off"}));
+    EXPECT_TRUE(FrameEvent(aeStateChange, ActiveThen));
+    EXPECT_FALSE(ActiveThen);
     EXPECT_FALSE(f->Active());
     EXPECT_FALSE(Application->Active());
     EXPECT_EQ(GetActiveWindow(), nullptr);
@@ -55,8 +71,11 @@ TEST_F(DisplayFocusTest, AnotherProgramTakingTheFocusDeactivatesAndGivingItBackR
     EXPECT_EQ(typed, "");
 
     log.clear();
+    Acc.Clear();
     FocusEvent(TBackendEventKind::FocusIn, f);
     EXPECT_EQ(log, (std::vector<std::string>{"app on", "form on"}));
+    EXPECT_TRUE(FrameEvent(aeForeground, ActiveThen));
+    EXPECT_TRUE(ActiveThen);
     EXPECT_TRUE(f->Active());
     EXPECT_TRUE(Application->Active());
     // The focus comes back to the control that had it.
