@@ -646,8 +646,8 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
             return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Without a window manager the display's focus follows every window shown and falls
-            // to nobody when one goes: no other program took it. With one, a loss the gain of
-            // another of our windows follows is a move among our own windows.
+            // to nobody when one goes: no other program took it. With one, a loss followed by a
+            // gain of another of our windows is a move among our own windows.
             if (FocusStaysWithUs() || !WindowManagerRuns()) return false;
             Out.Kind = TBackendEventKind::FocusOut;
             return true;

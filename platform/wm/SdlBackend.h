@@ -72,7 +72,7 @@ private:
         TNativeWindowParams Params;
         bool Visible = false;
         TSize MinSize{1, 1}, MaxSize; // the size limits the display keeps to (MaxSize 0: none)
-        bool Shown = false;           // mapped once: SDL knows the window manager's frame since
+        bool Shown = false;           // shown once: SDL knows the window manager's frame since
     };
     // The window manager's decorations and functions for W, from its styles.
     void ApplyFrameHints(TWin& W);
@@ -80,7 +80,7 @@ private:
     void PlaceForFrame(TWin& W);
     // Asked of the display each time: a window manager may start or end while we run.
     bool WindowManagerRuns() const;
-    // A focus loss that another of our windows' focus gain, already queued, follows.
+    // The display's focus moves to another of our windows: its gain is queued already.
     bool FocusStaysWithUs() const;
     // Applies W's size limits, widened as far as Size needs (our own placing is never clamped).
     void ApplySizeLimits(TWin& W, TSize Size);

@@ -12,49 +12,27 @@
 #include <SDL.h>
 #include <X11/keysym.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
-
-std::string Output(const std::string& Command) {
-    std::string Out;
-    if (FILE* P = popen((Command + " 2>/dev/null").c_str(), "r")) {
-        char Buf[512];
-        size_t N;
-        while ((N = fread(Buf, 1, sizeof Buf, P)) > 0)
-            Out.append(Buf, N);
-        pclose(P);
-    }
-    return Out;
-}
 
 int Field(const std::string& Info, const std::string& Name) {
     const size_t P = Info.find(Name);
     return P == std::string::npos ? -1 : std::atoi(Info.c_str() + P + Name.size());
 }
 
-class TPanel : public TCustomControl {
-public:
-    TPanel(TComponent* O, TColor C) : TCustomControl(O) { SetColor(C); }
-
-protected:
-    void Paint() override {
-        Canvas()->Brush().SetColor(Color());
-        Canvas()->FillRect(ClientRect());
-    }
-};
-
 class WindowManagerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        const char* D = std::getenv("DISPLAY");
+        // One that runs already keeps the display, and this one ends at once.
+        if (D && *D) GWindowManager = std::make_unique<TDisplayProgram>(std::vector<std::string>{"openbox"});
         GBackend = InstallWindowSystem();
-        if (GBackend == "sdl2") GWindowManager = std::make_unique<TDisplayProgram>(std::vector<std::string>{"openbox"});
     }
     static void TearDownTestSuite() { GWindowManager.reset(); }
     void SetUp() override {
         if (GBackend != "sdl2") GTEST_SKIP() << "no X display";
-        if (!Backend()->DisplayMovesFramedWindows()) GTEST_SKIP() << "no window manager";
         Form = new TForm(nullptr);
         Form->SetCaption("wm-test-form");
         Form->SetBorderStyle(bsSingle);
@@ -67,7 +45,9 @@ protected:
         Panel->SetParent(Form);
         Form->Show();
         Settle();
-        XId = Output("xdotool search --onlyvisible --name '^wm-test-form$'");
+        // Asked of the display, which a window of ours names.
+        if (!Backend()->DisplayMovesFramedWindows()) GTEST_SKIP() << "no window manager";
+        XId = CommandOutput("xdotool search --onlyvisible --name '^wm-test-form$'");
         while (!XId.empty() && (XId.back() == '\n' || XId.back() == ' '))
             XId.pop_back();
         ASSERT_FALSE(XId.empty());
@@ -78,7 +58,7 @@ protected:
     }
     // The window's Motif hints: flags, functions, decorations.
     std::string MotifHints() {
-        const std::string P = Output("xprop -id " + XId + " _MOTIF_WM_HINTS");
+        const std::string P = CommandOutput("xprop -id " + XId + " _MOTIF_WM_HINTS");
         const size_t Eq = P.find("= ");
         if (Eq == std::string::npos) return P;
         // The first three items.
@@ -96,18 +76,18 @@ protected:
 };
 
 TEST_F(WindowManagerTest, AFramedWindowsClientAreaIsWhereTheWindowSystemPutIt) {
-    const std::string Info = Output("xwininfo -id " + XId);
+    const std::string Info = CommandOutput("xwininfo -id " + XId);
     const TPoint O = Form->ClientOrigin();
     // Where we asked: the window manager's frame goes round the client area, not over its place.
     EXPECT_EQ(Form->Left(), 300);
     EXPECT_EQ(Form->Top(), 200);
     EXPECT_EQ(Field(Info, "Absolute upper-left X:"), O.X);
     EXPECT_EQ(Field(Info, "Absolute upper-left Y:"), O.Y);
-    EXPECT_NE(Output("xprop -id " + XId + " _NET_FRAME_EXTENTS").find("= "), std::string::npos);
+    EXPECT_NE(CommandOutput("xprop -id " + XId + " _NET_FRAME_EXTENTS").find("= "), std::string::npos);
     // Moved by us later, it lands where asked too.
     Form->SetBounds(420, 260, Form->Width(), Form->Height());
     Settle();
-    const std::string Moved = Output("xwininfo -id " + XId);
+    const std::string Moved = CommandOutput("xwininfo -id " + XId);
     EXPECT_EQ(Field(Moved, "Absolute upper-left X:"), Form->ClientOrigin().X);
     EXPECT_EQ(Field(Moved, "Absolute upper-left Y:"), Form->ClientOrigin().Y);
     EXPECT_EQ(Form->Left(), 420);
@@ -136,11 +116,11 @@ TEST_F(WindowManagerTest, TheFramesDecorationsAndFunctionsFollowTheStyles) {
     // A window that draws its own frame gets none from the window manager.
     Form->SetBorderStyle(bsNone);
     Settle();
-    XId = Output("xdotool search --onlyvisible --name '^wm-test-form$'");
+    XId = CommandOutput("xdotool search --onlyvisible --name '^wm-test-form$'");
     while (!XId.empty() && XId.back() == '\n')
         XId.pop_back();
     EXPECT_EQ(MotifHints(), "0x3, 0x4, 0x0");
-    const std::string Info = Output("xwininfo -id " + XId);
+    const std::string Info = CommandOutput("xwininfo -id " + XId);
     EXPECT_EQ(Field(Info, "Absolute upper-left X:"), Form->Left());
     EXPECT_EQ(Field(Info, "Absolute upper-left Y:"), Form->Top());
 }
