@@ -113,6 +113,28 @@ TEST_F(DisplayFocusTest, ALossOfAHiddenWindowOrWhileInactiveChangesNothing) {
     EXPECT_EQ(deactivations, 1);
 }
 
+TEST_F(DisplayFocusTest, GivingTheFocusBackToTheDisabledOwnerOfAModalFormActivatesTheForm) {
+    TForm* owner = NewForm(200, 100);
+    owner->SetCaption("owner");
+    auto* modal = new TForm(owner);
+    modal->SetCaption("modal");
+    modal->SetBounds(150, 150, 120, 90);
+    modal->Show();
+    Pump();
+    owner->SetEnabled(false);
+    ASSERT_TRUE(modal->Active());
+    FocusEvent(TBackendEventKind::FocusOut, modal);
+    ASSERT_FALSE(Application->Active());
+    // The desktop's taskbar button names the owner.
+    FocusEvent(TBackendEventKind::FocusIn, owner);
+    EXPECT_TRUE(Application->Active());
+    EXPECT_TRUE(modal->Active());
+    EXPECT_FALSE(owner->Active());
+    EXPECT_EQ(GetActiveWindow(), modal->Handle());
+    owner->SetEnabled(true);
+    delete modal;
+}
+
 TEST_F(DisplayFocusTest, TheFramesButtonsFollowTheWindowsStyles) {
     TForm* f = NewForm(200, 100);
     f->SetCaption("styled");
