@@ -19,7 +19,11 @@ struct TNativeWindowParams {
     TRect Bounds;
     String Title;
     bool NativeFrame = false; // the display draws caption and border
-    bool Resizable = false;   // only with a native frame
+    bool Resizable = false;   // the display may size it (its frame's grips, or our hit test)
+    // What the display's frame and its window menu offer: closing, minimising, maximising.
+    bool SystemMenu = false;
+    bool MinimizeBox = false;
+    bool MaximizeBox = false;
     bool TopMost = false;
     bool Popup = false;   // no taskbar entry, never takes activation from the display
     bool Layered = false; // presented pixels carry per-pixel alpha / the window has an opacity
@@ -123,6 +127,9 @@ public:
     virtual void RaiseNativeWindow(TNativeWindow W) = 0;
     virtual void SetNativeState(TNativeWindow W, TNativeState State) = 0;
     virtual void SetNativeOpacity(TNativeWindow W, Byte Opacity) = 0;
+    // The window's styles changed: Resizable, SystemMenu, MinimizeBox and MaximizeBox of Params
+    // apply from now on (the kind of window, framed or not, stays as created).
+    virtual void SetNativeStyle(TNativeWindow W, const TNativeWindowParams& Params) {}
     // Hands the window its pixels: straight-alpha 0xAARRGGBB rows of Stride pixels covering the
     // shown rectangle; Dirty says which part changed.
     virtual void Present(TNativeWindow W, const uint32_t* Pixels, int Width, int Height, int Stride,

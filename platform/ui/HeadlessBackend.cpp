@@ -52,6 +52,16 @@ void THeadlessBackend::SetNativeTitle(TNativeWindow W, const String& Title) {
     if (it != FWindows.end()) it->second.Params.Title = Title;
 }
 
+void THeadlessBackend::SetNativeStyle(TNativeWindow W, const TNativeWindowParams& Params) {
+    std::lock_guard<std::mutex> g(FLock);
+    auto it = FWindows.find(W);
+    if (it == FWindows.end()) return;
+    it->second.Params.Resizable = Params.Resizable;
+    it->second.Params.SystemMenu = Params.SystemMenu;
+    it->second.Params.MinimizeBox = Params.MinimizeBox;
+    it->second.Params.MaximizeBox = Params.MaximizeBox;
+}
+
 void THeadlessBackend::SetNativeTopMost(TNativeWindow W, bool TopMost) {
     std::lock_guard<std::mutex> g(FLock);
     auto it = FWindows.find(W);

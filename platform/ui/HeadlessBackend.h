@@ -43,6 +43,7 @@ public:
     void RaiseNativeWindow(TNativeWindow W) override;
     void SetNativeState(TNativeWindow W, TNativeState State) override;
     void SetNativeOpacity(TNativeWindow W, Byte Opacity) override;
+    void SetNativeStyle(TNativeWindow W, const TNativeWindowParams& Params) override;
     void Present(TNativeWindow W, const uint32_t* Pixels, int Width, int Height, int Stride,
                  const TRect& Dirty) override;
     bool PerPixelAlphaAvailable() const override { return FCompositor; }

@@ -26,7 +26,8 @@ void SetApplicationActive(bool active) {
 } // namespace
 
 void ActivateTopLevel(HWND top, WPARAM how) {
-    if (top == GWindowSystem.Active) return;
+    // Nothing to activate still ends the program's activity when none of its windows was active.
+    if (top == GWindowSystem.Active && (top || !GWindowSystem.AppActive)) return;
     HWND old = GWindowSystem.Active;
     GWindowSystem.Active = top;
     if (old && RecordOf(old)) SendActivation(old, false, top, WA_INACTIVE);

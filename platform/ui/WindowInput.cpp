@@ -511,6 +511,18 @@ void FollowNativeState(TWindowRecord* win, TNativeState state) {
     }
 }
 
+// What the display focusing a window of ours activates: the window, or for a disabled one (the
+// owner of a modal form) the enabled window it owns that is uppermost, as Windows does.
+HWND ActivationTargetOf(TWindowRecord* win) {
+    if (!(win->Style & WS_DISABLED)) return win->H;
+    for (auto it = GWindowSystem.TopLevels.rbegin(); it != GWindowSystem.TopLevels.rend(); ++it)
+        if (TWindowRecord* owned = RecordOf(*it); owned && owned->Owner == win->H &&
+                                                   (owned->Style & WS_VISIBLE) && !(owned->Style & WS_DISABLED) &&
+                                                   !(owned->ExStyle & WS_EX_NOACTIVATE))
+            return owned->H;
+    return nullptr;
+}
+
 // The monitors changed: every top-level window hears of it, and of a new density.
 void AnnounceDisplayChange() {
     std::vector<HWND> tops = GWindowSystem.TopLevels;
@@ -586,9 +598,15 @@ void DispatchBackendEvent(const TBackendEvent& e) {
         // manager). Only a window that takes activation and is not ours already active counts.
         if (TWindowRecord* win = RecordOfNative(e.Window);
             win && !(win->ExStyle & WS_EX_NOACTIVATE) && !GWindowSystem.AppActive)
-            ActivateTopLevel(win->H, WA_ACTIVE);
+            if (HWND target = ActivationTargetOf(win)) ActivateTopLevel(target, WA_ACTIVE);
         break;
     case TBackendEventKind::FocusOut:
+        // Another program's window took the display's focus (the backend reports no moves among
+        // our own windows): the program is deactivated, as a click into another program does it.
+        // A window we hid or are moving the focus from ourselves has been dealt with already.
+        if (TWindowRecord* win = RecordOfNative(e.Window);
+            win && (win->Style & WS_VISIBLE) && GWindowSystem.AppActive)
+            ActivateTopLevel(nullptr, WA_INACTIVE);
         break;
     case TBackendEventKind::Exposed:
         if (TWindowRecord* win = RecordOfNative(e.Window)) MarkSurfaceDirty(win, WindowArea(win));

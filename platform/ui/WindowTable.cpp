@@ -85,6 +85,16 @@ void SyncFullScreen(TWindowRecord* win, bool full) {
 }
 } // namespace
 
+namespace {
+// What of a window's styles its frame's buttons and sizing follow.
+void FrameStyleParams(const TWindowRecord* win, TNativeWindowParams& params) {
+    params.Resizable = (win->Style & WS_THICKFRAME) != 0;
+    params.SystemMenu = (win->Style & WS_SYSMENU) != 0;
+    params.MinimizeBox = (win->Style & (WS_SYSMENU | WS_MINIMIZEBOX)) == (WS_SYSMENU | WS_MINIMIZEBOX);
+    params.MaximizeBox = (win->Style & (WS_SYSMENU | WS_MAXIMIZEBOX)) == (WS_SYSMENU | WS_MAXIMIZEBOX);
+}
+} // namespace
+
 void EnsureNativeWindow(TWindowRecord* win) {
     if (win->Native) return;
     TNativeWindowParams params;
@@ -92,7 +102,7 @@ void EnsureNativeWindow(TWindowRecord* win) {
     params.NativeFrame = win->NativeFrame;
     params.Bounds = NativeRect(win);
     params.Title = win->Text;
-    params.Resizable = (win->Style & WS_THICKFRAME) != 0;
+    FrameStyleParams(win, params);
     params.TopMost = (win->ExStyle & WS_EX_TOPMOST) != 0;
     params.Popup = (win->ExStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW)) != 0 ||
                    ((win->Style & WS_POPUP) && (win->Style & WS_CAPTION) != WS_CAPTION && win->Owner);
@@ -363,6 +373,11 @@ DWORD SetWindowLong(HWND Wnd, Integer Index, DWORD Value) {
             if (vis) Backend()->ShowNativeWindow(win->Native, true, false);
         } else if (Index == GWL_EXSTYLE && ((old ^ Value) & WS_EX_TOPMOST)) {
             Backend()->SetNativeTopMost(win->Native, (Value & WS_EX_TOPMOST) != 0);
+        } else if (Index == GWL_STYLE &&
+                   ((old ^ win->Style) & (WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) {
+            TNativeWindowParams params;
+            FrameStyleParams(win, params);
+            Backend()->SetNativeStyle(win->Native, params);
         }
     }
     return old;

@@ -347,7 +347,43 @@ TNativeWindow TSdlBackend::CreateNativeWindow(const TNativeWindowParams& Params)
     TWin& w = FWins[id];
     w.Window = win;
     w.Params = Params;
+    ApplyFrameHints(w);
     return id;
+}
+
+void TSdlBackend::ApplyFrameHints(TWin& W) {
+    // Popups are the display's own business (no frame, never managed as windows of the desktop).
+    if (W.Params.Popup || !W.Window) return;
+    TX11FrameHints H;
+    H.Decorated = W.Params.NativeFrame;
+    H.Sizeable = W.Params.Resizable;
+    H.SystemMenu = W.Params.SystemMenu;
+    H.MinimizeBox = W.Params.MinimizeBox;
+    H.MaximizeBox = W.Params.MaximizeBox;
+    X11SetFrameHints(W.Window, H);
+}
+
+void TSdlBackend::SetNativeStyle(TNativeWindow Id, const TNativeWindowParams& Params) {
+    TWin* w = Find(Id);
+    if (!w) return;
+    const bool Resizable = Params.Resizable && !w->Params.Popup;
+    if (Resizable != (w->Params.Resizable && !w->Params.Popup))
+        SDL_SetWindowResizable(w->Window, Resizable ? SDL_TRUE : SDL_FALSE);
+    w->Params.Resizable = Params.Resizable;
+    w->Params.SystemMenu = Params.SystemMenu;
+    w->Params.MinimizeBox = Params.MinimizeBox;
+    w->Params.MaximizeBox = Params.MaximizeBox;
+    ApplyFrameHints(*w);
+}
+
+void TSdlBackend::PlaceForFrame(TWin& W) {
+    // SDL places a new window as if the window manager's frame were nothing: the frame would go
+    // where the client area was asked for, and the client area lower and further right. Once it
+    // knows the frame (from the first showing on), SDL's moves allow for it.
+    if (W.Shown || !W.Params.NativeFrame || !WindowManagerRuns()) return;
+    int E[4] = {};
+    if (X11FrameExtents(W.Window, 250, E))
+        X11MoveWindow(W.Window, W.Params.Bounds.Left - E[0], W.Params.Bounds.Top - E[2]);
 }
 
 void TSdlBackend::ReturnKeyboard(TWin& W) {
@@ -374,7 +410,16 @@ void TSdlBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate)
     w->Visible = Visible;
     if (Visible && w->Params.Popup) FLastPopup = W;
     if (Visible) {
+        PlaceForFrame(*w);
         SDL_ShowWindow(w->Window);
+        if (!w->Shown && w->Params.NativeFrame && WindowManagerRuns()) {
+            // A window manager that would not tell the frame before: now SDL knows it.
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(w->Window, &x, &y);
+            if (x != w->Params.Bounds.Left || y != w->Params.Bounds.Top)
+                SDL_SetWindowPosition(w->Window, w->Params.Bounds.Left, w->Params.Bounds.Top);
+        }
+        w->Shown = true;
         if (Activate && !w->Params.Popup) SDL_RaiseWindow(w->Window);
     } else {
         ReturnKeyboard(*w);
@@ -384,7 +429,7 @@ void TSdlBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate)
 
 int TSdlBackend::FramePressHit(void* Window, TNativeWindow Id, TPoint Pos) {
     // Without a window manager nobody moves the window for us: our own moving does.
-    if (!FWindowManager || !OnHitTest) return SDL_HITTEST_NORMAL;
+    if (!OnHitTest || !WindowManagerRuns()) return SDL_HITTEST_NORMAL;
     SDL_HitTestResult rc = HitTestResultOf(OnHitTest(Id, Pos));
     if (rc == SDL_HITTEST_NORMAL) return rc;
     int wx = 0, wy = 0;
@@ -421,7 +466,11 @@ void TSdlBackend::SetNativeSizeLimits(TNativeWindow W, TSize Min, TSize Max) {
 }
 
 void TSdlBackend::SetNativeFullScreen(TNativeWindow W, bool FullScreen) {
-    if (TWin* w = Find(W)) SDL_SetWindowFullscreen(w->Window, FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    TWin* w = Find(W);
+    if (!w) return;
+    SDL_SetWindowFullscreen(w->Window, FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // SDL rewrites the window manager's hints on the way.
+    ApplyFrameHints(*w);
 }
 
 void TSdlBackend::SetNativeBounds(TNativeWindow W, const TRect& B) {
@@ -524,7 +573,7 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
     case SDL_MOUSEMOTION:
         Out.Kind = TBackendEventKind::MouseMove;
         screenPos(e.motion.windowID, e.motion.x, e.motion.y);
-        Out.Shift = Mods(SDL_GetModState()) | Buttons(e.motion.state);
+        Out.Shift = PointerMods() | Buttons(e.motion.state);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -541,7 +590,7 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
             FDoubleClickWindow = 0;
             FFramePressWindow = 0;
         }
-        Out.Shift = Mods(SDL_GetModState());
+        Out.Shift = PointerMods();
         return true;
     case SDL_MOUSEWHEEL: {
         Out.Kind = TBackendEventKind::MouseWheel;
@@ -551,7 +600,7 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
         Out.Window = FromSdlId(e.wheel.windowID);
         int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         Out.WheelDelta = dy * WHEEL_DELTA;
-        Out.Shift = Mods(SDL_GetModState());
+        Out.Shift = PointerMods();
         return dy != 0;
     }
     case SDL_KEYDOWN:
@@ -596,6 +645,10 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
             Out.Kind = TBackendEventKind::FocusIn;
             return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Without a window manager the display's focus follows every window shown and falls
+            // to nobody when one goes: no other program took it. With one, a loss followed by a
+            // gain of another of our windows is a move among our own windows.
+            if (FocusStaysWithUs() || !WindowManagerRuns()) return false;
             Out.Kind = TBackendEventKind::FocusOut;
             return true;
         case SDL_WINDOWEVENT_LEAVE: {
@@ -626,7 +679,7 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
                 SDL_GetGlobalMouseState(&x, &y);
                 Out.ScreenPos = {x, y};
             }
-            Out.Shift = Mods(SDL_GetModState()) | bsLeftButton;
+            Out.Shift = PointerMods() | bsLeftButton;
             return true;
         }
         default:
@@ -640,10 +693,37 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
         Out.Kind = TBackendEventKind::Quit;
         return true;
     case SDL_SYSWMEVENT:
+        // SDL passes each X event on just before the events it makes of it.
+        if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
+            unsigned m = 0;
+            if (X11EventModifiers(&e.syswm.msg->msg.x11.event, m)) {
+                FHaveEventMods = true;
+                FEventMods = m;
+            }
+        }
         return OutsidePress(e.syswm.msg, Out);
     default:
         return false;
     }
+}
+
+bool TSdlBackend::WindowManagerRuns() const {
+    bool Known = false;
+    const bool Runs = X11WindowManagerRuns(AnyWindow(), Known);
+    return Known ? Runs : FWindowManager;
+}
+
+Cardinal TSdlBackend::PointerMods() const {
+    return FHaveEventMods ? FEventMods : Mods(SDL_GetModState());
+}
+
+bool TSdlBackend::FocusStaysWithUs() const {
+    SDL_Event Queued[64];
+    const int N = SDL_PeepEvents(Queued, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < N; ++i)
+        if (Queued[i].window.event == SDL_WINDOWEVENT_FOCUS_GAINED && FromSdlId(Queued[i].window.windowID))
+            return true;
+    return false;
 }
 
 bool TSdlBackend::WaitEvent(TBackendEvent& Event, uint32_t TimeoutMs) {
@@ -721,13 +801,17 @@ bool TSdlBackend::KeyTakenByAssistiveTechnology(const void* E) {
     const SDL_KeyboardEvent& K = static_cast<const SDL_Event*>(E)->key;
     TAccKeyEvent A;
     A.Press = K.type == SDL_KEYDOWN;
-    A.KeySym = X11KeySym(K.keysym.sym, K.keysym.mod);
+    // The symbol the keyboard's layout gives the key with its modifiers (Shift+1 is "!"), else
+    // our own reading of SDL's key code.
+    A.KeySym = X11LayoutKeySym(AnyWindow(), K.keysym.sym, K.keysym.mod);
+    if (A.KeySym == 0) A.KeySym = X11KeySym(K.keysym.sym, K.keysym.mod);
     if (A.KeySym == 0) return false;
     A.KeyCode = X11KeyCode(AnyWindow(), A.KeySym);
     A.Modifiers = X11Modifiers(K.keysym.mod);
     A.TimeMs = K.timestamp;
     // What the key types; a key that types nothing goes by its name.
-    A.Text = A.KeySym >= 0x20 && A.KeySym < 0x7F ? String(1, char(A.KeySym)) : X11KeySymName(A.KeySym);
+    A.Text = X11KeySymText(A.KeySym);
+    if (A.Text.empty()) A.Text = X11KeySymName(A.KeySym);
     return DesktopAccessibilityKey(A);
 }
 
@@ -773,7 +857,7 @@ bool TSdlBackend::OutsidePress(const void* SysWm, TBackendEvent& Out) {
     Out.Kind = TBackendEventKind::MouseDown;
     Out.ScreenPos = {gx, gy};
     Out.Button = (buttons & SDL_BUTTON_RMASK) ? 1 : (buttons & SDL_BUTTON_MMASK) ? 2 : 0;
-    Out.Shift = Mods(SDL_GetModState());
+    Out.Shift = PointerMods();
     return true;
 }
 

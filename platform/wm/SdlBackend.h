@@ -29,10 +29,11 @@ public:
     void RaiseNativeWindow(TNativeWindow W) override;
     void SetNativeState(TNativeWindow W, TNativeState State) override;
     void SetNativeOpacity(TNativeWindow W, Byte Opacity) override;
+    void SetNativeStyle(TNativeWindow W, const TNativeWindowParams& Params) override;
     void Present(TNativeWindow W, const uint32_t* Pixels, int Width, int Height, int Stride,
                  const TRect& Dirty) override;
     bool PerPixelAlphaAvailable() const override { return FCompositor; }
-    bool DisplayMovesFramedWindows() const override { return FWindowManager; }
+    bool DisplayMovesFramedWindows() const override { return WindowManagerRuns(); }
     void SetNativeSizeLimits(TNativeWindow W, TSize Min, TSize Max) override;
     void SetNativeFullScreen(TNativeWindow W, bool FullScreen) override;
     int DoubleClickTime() const override { return FDoubleClickTime; }
@@ -72,7 +73,16 @@ private:
         TNativeWindowParams Params;
         bool Visible = false;
         TSize MinSize{1, 1}, MaxSize; // the size limits the display keeps to (MaxSize 0: none)
+        bool Shown = false;           // shown once: SDL knows the window manager's frame since
     };
+    // The window manager's decorations and functions for W, from its styles.
+    void ApplyFrameHints(TWin& W);
+    // Before a framed window is first shown: its frame goes where the client area stays where asked.
+    void PlaceForFrame(TWin& W);
+    // Asked of the display each time: a window manager may start or end while we run.
+    bool WindowManagerRuns() const;
+    // The display's focus moves to another of our windows: its gain is queued already.
+    bool FocusStaysWithUs() const;
     // Applies W's size limits, widened as far as Size needs (our own placing is never clamped).
     void ApplySizeLimits(TWin& W, TSize Size);
     TWin* Find(TNativeWindow W);
@@ -101,6 +111,11 @@ private:
     TWakeFd FWake;
     int FXFd = -1;          // the X connection's, once a window tells it
     bool FKeyTaken = false; // the last key press went to an assistive technology (and its text too)
+    // The modifiers of the last X input event, which SDL's pointer events do not carry: SDL's own
+    // state is already that of the last event it read, which may lie far ahead of the one handled.
+    bool FHaveEventMods = false;
+    Cardinal FEventMods = 0;
+    Cardinal PointerMods() const;
 
     std::map<TNativeWindow, TWin> FWins;
     TNativeWindow FNextId = 1;

@@ -1,10 +1,20 @@
 #include "platform/wm/SdlX11.h"
 
+#include "platform/ui/Backend.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <dlfcn.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+// From platform/rtl/SysUtils.h, whose Time() Xlib's type of that name will not stand beside.
+String CodePointToUtf8(char32_t Cp);
 
 namespace {
 
@@ -13,13 +23,45 @@ struct TXCalls {
     int (*EventsQueued)(Display*, int) = nullptr;
     KeyCode (*KeysymToKeycode)(Display*, KeySym) = nullptr;
     char* (*KeysymToString)(KeySym) = nullptr;
+    Bool (*XkbLookupKeySym)(Display*, KeyCode, unsigned, unsigned*, KeySym*) = nullptr;
+    Atom (*InternAtom)(Display*, const char*, Bool) = nullptr;
+    int (*ChangeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
+    int (*GetWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                             unsigned long*, unsigned char**) = nullptr;
+    int (*Free)(void*) = nullptr;
+    Status (*SendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
+    int (*Sync)(Display*, Bool) = nullptr;
+    int (*Flush)(Display*) = nullptr;
+    int (*MoveWindow)(Display*, Window, int, int) = nullptr;
+    Window (*RootOf)(Display*) = nullptr;
+    Window (*GetSelectionOwner)(Display*, Atom) = nullptr;
+    int (*ScreenOf)(Display*) = nullptr;
 
+    template <typename F> void Load(void* Lib, F& Fn, const char* Name) {
+        Fn = reinterpret_cast<F>(dlsym(Lib, Name));
+    }
     TXCalls() {
         void* Lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
         if (!Lib) return;
-        EventsQueued = reinterpret_cast<decltype(EventsQueued)>(dlsym(Lib, "XEventsQueued"));
-        KeysymToKeycode = reinterpret_cast<decltype(KeysymToKeycode)>(dlsym(Lib, "XKeysymToKeycode"));
-        KeysymToString = reinterpret_cast<decltype(KeysymToString)>(dlsym(Lib, "XKeysymToString"));
+        Load(Lib, EventsQueued, "XEventsQueued");
+        Load(Lib, KeysymToKeycode, "XKeysymToKeycode");
+        Load(Lib, KeysymToString, "XKeysymToString");
+        Load(Lib, XkbLookupKeySym, "XkbLookupKeySym");
+        Load(Lib, InternAtom, "XInternAtom");
+        Load(Lib, ChangeProperty, "XChangeProperty");
+        Load(Lib, GetWindowProperty, "XGetWindowProperty");
+        Load(Lib, Free, "XFree");
+        Load(Lib, SendEvent, "XSendEvent");
+        Load(Lib, Sync, "XSync");
+        Load(Lib, Flush, "XFlush");
+        Load(Lib, MoveWindow, "XMoveWindow");
+        Load(Lib, RootOf, "XDefaultRootWindow");
+        Load(Lib, GetSelectionOwner, "XGetSelectionOwner");
+        Load(Lib, ScreenOf, "XDefaultScreen");
+    }
+    bool HaveProperties() const {
+        return InternAtom && ChangeProperty && GetWindowProperty && Free && SendEvent && Sync && Flush &&
+               RootOf;
     }
 };
 
@@ -28,12 +70,60 @@ const TXCalls& X() {
     return Calls;
 }
 
-Display* DisplayOf(SDL_Window* Window) {
-    if (!Window) return nullptr;
+bool WmInfo(SDL_Window* Window, Display*& D, ::Window& W) {
+    if (!Window) return false;
     SDL_SysWMinfo Info;
     SDL_VERSION(&Info.version);
-    if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return nullptr;
-    return Info.info.x11.display;
+    if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return false;
+    D = Info.info.x11.display;
+    W = Info.info.x11.window;
+    return D != nullptr;
+}
+
+Display* DisplayOf(SDL_Window* Window) {
+    Display* D = nullptr;
+    ::Window W = 0;
+    return WmInfo(Window, D, W) ? D : nullptr;
+}
+
+// A property of 32-bit items; false when the window has none of that type.
+bool ReadCardinals(Display* D, ::Window W, Atom Property, Atom Type, std::vector<unsigned long>& Items) {
+    Atom ActualType = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    Items.clear();
+    if (X().GetWindowProperty(D, W, Property, 0, 1024, False, Type, &ActualType, &Format, &Count, &After,
+                              &Data) != Success)
+        return false;
+    const bool Ok = Data && ActualType == Type && Format == 32;
+    if (Ok) {
+        // Xlib hands 32-bit items out as longs.
+        const long* L = reinterpret_cast<const long*>(Data);
+        Items.assign(L, L + Count);
+    }
+    if (Data) X().Free(Data);
+    return Ok;
+}
+
+bool ReadExtents(Display* D, ::Window W, int (&Extents)[4]) {
+    std::vector<unsigned long> Items;
+    if (!ReadCardinals(D, W, X().InternAtom(D, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, Items) ||
+        Items.size() < 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        Extents[i] = int(Items[size_t(i)]);
+    return true;
+}
+
+// The window manager lists the request among what it supports.
+bool OffersFrameExtentsRequest(Display* D, Atom Request) {
+    std::vector<unsigned long> Atoms;
+    if (!ReadCardinals(D, X().RootOf(D), X().InternAtom(D, "_NET_SUPPORTED", False), XA_ATOM, Atoms))
+        return false;
+    for (unsigned long A : Atoms)
+        if (A == Request) return true;
+    return false;
 }
 
 } // namespace
@@ -149,4 +239,142 @@ unsigned X11Modifiers(unsigned Mods) {
     if (Mods & KMOD_NUM) M |= Mod2Mask;
     if (Mods & KMOD_GUI) M |= Mod4Mask;
     return M;
+}
+
+bool X11WindowManagerRuns(SDL_Window* Window, bool& Known) {
+    Display* D = DisplayOf(Window);
+    Known = D && X().InternAtom && X().GetSelectionOwner && X().ScreenOf;
+    if (!Known) return false;
+    // A window manager holds the WM_Sn selection of the screen it manages.
+    const std::string Name = "WM_S" + std::to_string(X().ScreenOf(D));
+    return X().GetSelectionOwner(D, X().InternAtom(D, Name.c_str(), False)) != 0;
+}
+
+void X11SetFrameHints(SDL_Window* Window, const TX11FrameHints& H) {
+    Display* D = nullptr;
+    ::Window W = 0;
+    if (!WmInfo(Window, D, W) || !X().HaveProperties()) return;
+    // The Motif window manager hints: flags, functions, decorations, input mode, status.
+    enum : long {
+        HintFunctions = 1,
+        HintDecorations = 2,
+        FuncResize = 2,
+        FuncMove = 4,
+        FuncMinimize = 8,
+        FuncMaximize = 16,
+        FuncClose = 32,
+        DecorBorder = 2,
+        DecorResizeH = 4,
+        DecorTitle = 8,
+        DecorMenu = 16,
+        DecorMinimize = 32,
+        DecorMaximize = 64,
+    };
+    long Functions = FuncMove;
+    if (H.Sizeable) Functions |= FuncResize;
+    if (H.SystemMenu) Functions |= FuncClose;
+    if (H.MinimizeBox) Functions |= FuncMinimize;
+    if (H.MaximizeBox) Functions |= FuncMaximize;
+    long Decorations = 0;
+    if (H.Decorated) {
+        Decorations = DecorBorder | DecorTitle;
+        if (H.Sizeable) Decorations |= DecorResizeH;
+        if (H.SystemMenu) Decorations |= DecorMenu;
+        if (H.MinimizeBox) Decorations |= DecorMinimize;
+        if (H.MaximizeBox) Decorations |= DecorMaximize;
+    }
+    const long Hints[5] = {HintFunctions | HintDecorations, Functions, Decorations, 0, 0};
+    const Atom Motif = X().InternAtom(D, "_MOTIF_WM_HINTS", False);
+    X().ChangeProperty(D, W, Motif, Motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(Hints), 5);
+    X().Flush(D);
+}
+
+bool X11FrameExtents(SDL_Window* Window, int TimeoutMs, int (&Extents)[4]) {
+    Display* D = nullptr;
+    ::Window W = 0;
+    if (!WmInfo(Window, D, W) || !X().HaveProperties()) return false;
+    if (ReadExtents(D, W, Extents)) return true;
+    const Atom Request = X().InternAtom(D, "_NET_REQUEST_FRAME_EXTENTS", False);
+    if (TimeoutMs <= 0 || !OffersFrameExtentsRequest(D, Request)) return false;
+    XEvent E{};
+    E.xclient.type = ClientMessage;
+    E.xclient.window = W;
+    E.xclient.message_type = Request;
+    E.xclient.format = 32;
+    X().SendEvent(D, X().RootOf(D), False, SubstructureRedirectMask | SubstructureNotifyMask, &E);
+    // The window manager answers by setting the property; its own time, so we look now and then.
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    do {
+        X().Sync(D, False);
+        if (ReadExtents(D, W, Extents)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < End);
+    return false;
+}
+
+void X11MoveWindow(SDL_Window* Window, int Left, int Top) {
+    Display* D = nullptr;
+    ::Window W = 0;
+    if (!WmInfo(Window, D, W) || !X().MoveWindow || !X().Flush) return;
+    X().MoveWindow(D, W, Left, Top);
+    X().Flush(D);
+}
+
+unsigned X11LayoutKeySym(SDL_Window* Window, int SdlKey, unsigned SdlMods) {
+    Display* D = DisplayOf(Window);
+    const unsigned Base = X11KeySym(SdlKey, SdlMods);
+    if (!D || !Base || !X().KeysymToKeycode || !X().XkbLookupKeySym) return 0;
+    const KeyCode Code = X().KeysymToKeycode(D, Base);
+    if (!Code) return 0;
+    unsigned Consumed = 0;
+    KeySym Sym = NoSymbol;
+    if (!X().XkbLookupKeySym(D, Code, X11Modifiers(SdlMods), &Consumed, &Sym) || Sym == NoSymbol) return 0;
+    return unsigned(Sym);
+}
+
+String X11KeySymText(unsigned Sym) {
+    uint32_t C = 0;
+    if ((Sym >= 0x20 && Sym < 0x7F) || (Sym >= 0xA0 && Sym <= 0xFF))
+        C = Sym;
+    else if ((Sym & 0xFF000000u) == 0x01000000u)
+        C = Sym & 0x00FFFFFFu;
+    else if (Sym >= XK_KP_0 && Sym <= XK_KP_9)
+        C = '0' + (Sym - XK_KP_0);
+    else if (Sym >= XK_KP_Multiply && Sym <= XK_KP_Divide)
+        C = "*+,-./"[Sym - XK_KP_Multiply];
+    else if (Sym == XK_KP_Equal)
+        C = '=';
+    else if (Sym == XK_KP_Space)
+        C = ' ';
+    if (C < 0x20 || C > 0x10FFFF || (C >= 0x7F && C < 0xA0)) return {};
+    return CodePointToUtf8(char32_t(C));
+}
+
+bool X11EventModifiers(const void* Event, unsigned& Modifiers) {
+    const XEvent& E = *static_cast<const XEvent*>(Event);
+    unsigned State = 0;
+    switch (E.type) {
+    case KeyPress:
+    case KeyRelease:
+        State = E.xkey.state;
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        State = E.xbutton.state;
+        break;
+    case MotionNotify:
+        State = E.xmotion.state;
+        break;
+    case EnterNotify:
+    case LeaveNotify:
+        State = E.xcrossing.state;
+        break;
+    default:
+        return false;
+    }
+    Modifiers = 0;
+    if (State & ShiftMask) Modifiers |= bsShift;
+    if (State & ControlMask) Modifiers |= bsCtrl;
+    if (State & Mod1Mask) Modifiers |= bsAlt;
+    return true;
 }

@@ -76,18 +76,6 @@ int Field(const std::string& Info, const std::string& Name) {
 
 } // namespace
 
-std::string CommandOutput(const std::string& Command) {
-    std::string Out;
-    if (FILE* P = popen((Command + " 2>/dev/null").c_str(), "r")) {
-        char Buf[4096];
-        size_t N;
-        while ((N = fread(Buf, 1, sizeof Buf, P)) > 0)
-            Out.append(Buf, N);
-        pclose(P);
-    }
-    return Out;
-}
-
 TProgramWindow::TProgramWindow(const TProgramOptions& O) : FFolder(FDir.Path()) {
     namespace fs = std::filesystem;
     // The program, its languages and help pages: a portable folder of its own.

@@ -61,9 +61,6 @@ private:
     bool FEnded = false;
 };
 
-// Output of a shell command.
-std::string CommandOutput(const std::string& Command);
-
 // Result rows in design pixels at 96 dpi, in the client area: the row's rectangle, the status
 // icon's and the spinner's.
 TRect RowRect(int Row);

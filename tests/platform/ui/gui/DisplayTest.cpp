@@ -10,21 +10,6 @@
 
 namespace {
 
-class TPanel : public TCustomControl {
-public:
-    TPanel(TComponent* O, TColor C) : TCustomControl(O) { SetColor(C); }
-
-protected:
-    void Paint() override {
-        Canvas()->Brush().SetColor(Color());
-        Canvas()->FillRect(ClientRect());
-    }
-    void MouseDown(TMouseButton B, TShiftState S, Integer X, Integer Y) override {
-        if (CanFocus()) SetFocus();
-        TCustomControl::MouseDown(B, S, X, Y);
-    }
-};
-
 class TLabel : public TGraphicControl {
 public:
     TLabel(TComponent* O, TColor C) : TGraphicControl(O) { SetColor(C); }

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,19 @@ inline bool TakeScreenshot(TShot& S) {
     return ok;
 }
 
+// Output of a shell command (its errors dropped).
+inline std::string CommandOutput(const std::string& Command) {
+    std::string Out;
+    if (FILE* P = popen((Command + " 2>/dev/null").c_str(), "r")) {
+        char Buf[4096];
+        size_t N;
+        while ((N = fread(Buf, 1, sizeof Buf, P)) > 0)
+            Out.append(Buf, N);
+        pclose(P);
+    }
+    return Out;
+}
+
 inline void Xdotool(const std::string& args) {
     std::string cmd = "xdotool " + args + " 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -65,6 +79,22 @@ inline void Settle(int Ms = 400) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
+
+// A windowed control filled with its colour; a press gives it the focus.
+class TPanel : public TCustomControl {
+public:
+    TPanel(TComponent* O, TColor C) : TCustomControl(O) { SetColor(C); }
+
+protected:
+    void Paint() override {
+        Canvas()->Brush().SetColor(Color());
+        Canvas()->FillRect(ClientRect());
+    }
+    void MouseDown(TMouseButton B, TShiftState S, Integer X, Integer Y) override {
+        if (CanFocus()) SetFocus();
+        TCustomControl::MouseDown(B, S, X, Y);
+    }
+};
 
 constexpr uint32_t Rgb(TColor C) {
     return (uint32_t(GetRValue(C)) << 16) | (GetGValue(C) << 8) | GetBValue(C);
