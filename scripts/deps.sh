@@ -16,7 +16,7 @@ test_pkgs=(
   locales libxml2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libpixman-1-dev libgif-dev
-  xcompmgr openbox xclip x11-xserver-utils
+  xcompmgr openbox xclip x11-xserver-utils x11-utils
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db dpkg-dev
   dbus at-spi2-core libatspi2.0-dev
