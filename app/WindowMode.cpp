@@ -2,6 +2,7 @@
 
 #include "app/uMain.h"
 #include "platform/ui/Application.h"
+#include "platform/wm/DesktopAccessibility.h"
 #include "platform/wm/SdlBackend.h"
 
 #include <cstdio>
@@ -27,7 +28,10 @@ int RunMainWindow() {
     TForm1* Form1 = nullptr;
     Application->CreateForm(Form1);
     Form1->Show();
+    // Screen readers reach the window while it runs (the report modes never get here).
+    StartDesktopAccessibility();
     Application->Run();
+    StopDesktopAccessibility();
     if (WorkersOutlivedTheirWindow()) {
         // A worker may sit in a helper tool for minutes; the process's end takes it down.
         std::cout.flush();

@@ -45,6 +45,8 @@ constexpr TColor LinkLeaveColor = 10642970; // red 26, green 102, blue 162
 constexpr TColor CardColor = 0x00FFFFFF;
 constexpr TColor CardBorderColor = 0x00C0C0C0;
 constexpr TColor ReasonColor = 29156; // red 228, green 113, blue 0
+// Where the keyboard is, once it is used: the row's card and the selector take a blue edge.
+constexpr TColor FocusColor = 0x00D77800;
 // Single line with an end ellipsis: centred for a Compatible row, detail at the top and reason at
 // the bottom otherwise. Details are the machine's own words (a card name may hold "&"), so no
 // character is taken as a mnemonic prefix.
@@ -190,6 +192,13 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
                                       Integer X, Integer Y, bool& Handled) {
         lstInfoItemMouseDown(Sender, AItem, Button, Shift, X, Y, Handled);
     };
+    // Reached by Tab; read by screen readers as the row shows.
+    lstInfo->SetTabStop(true);
+    lstInfo->OnItemAccInfo = [this](TObject* Sender, TVynLBoxItem* AItem, TVynLBoxAccInfo& Info) {
+        lstInfoItemAccInfo(Sender, AItem, Info);
+    };
+    lstInfo->OnEnter = [this](TObject* Sender) { lstInfoEnter(Sender); };
+    lstInfo->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { lstInfoKeyDown(Sender, Key, Shift); };
 
     // The bottom bar: the language at the left, the publisher at the right. The captions keep their
     // designed colours: the link's changes and the red of "Powered by:" are the user's to see.
@@ -216,6 +225,7 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     lbllang->OnAutoFit = [this](TObject* Sender, Integer& W, Integer& H) { lbllangAutoFit(Sender, W, H); };
     lbllang->SetCaption("Language:");
     lbllang->SetAutoFit(true);
+    lbllang->SetFocusControl(cblang);
 
     // The language selector: a drop-down list of the languages' own names.
     cblang->SetName("cblang");
@@ -243,6 +253,7 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     cblang->SetShowEditMenu(false);
     cblang->OnBorderSelect = [this](TObject* Sender, TColor& AColor) { cblangBorderSelect(Sender, AColor); };
     cblang->OnChange = [this](TObject* Sender) { cblangChange(Sender); };
+    cblang->OnEnter = [this](TObject* Sender) { cblangEnter(Sender); };
     // The highlighted row of the open list is strong blue: its caption reads in white there.
     cblang->OnItemFontSelect = [this](TObject*, TVynCboxItem* Item, TFont* Font) {
         if (Item && Item == cblang->SelItem()) Font->SetColor(clWhite);
@@ -276,6 +287,9 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     lblweb->OnClick = [this](TObject* Sender) { lblwebClick(Sender); };
     lblweb->OnMouseEnter = [this](TObject* Sender) { lblwebMouseEnter(Sender); };
     lblweb->OnMouseLeave = [this](TObject* Sender) { lblwebMouseLeave(Sender); };
+    // A link, and in the tab order after the selector.
+    lblweb->SetIsLink(true);
+    lblweb->SetTabStop(true);
 
     VynSkinManager1->SetName("VynSkinManager1");
     LoadMainSkin(*VynSkinManager1);
@@ -318,6 +332,8 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     VynStdForm1->SetHideStyle(VfsNone);
     VynStdForm1->SetTopMost(false);
 
+    // The window hears every key first: once the keyboard is used, the focus shows.
+    SetKeyPreview(true);
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
@@ -350,6 +366,8 @@ void TForm1::FormCreate(TObject*) {
     FillLanguageBox();
     FAppinfo = GetAppVersionInfo(FSetup.VersionFile.empty() ? ExePath() : FSetup.VersionFile);
     SetCaption(WindowTitle(FAppinfo.Major(), FAppinfo.Minor(), FAppinfo.Release(), FAppinfo.Build()));
+    // The name screen readers give the program.
+    Application->SetTitle(Caption());
 }
 
 void TForm1::FormShow(TObject*) {
@@ -422,8 +440,15 @@ void TForm1::WMCheckStep(TMessage& Message) {
     const Integer Row = FRun->WMCheckStep(Message);
     if (Row >= 0) {
         TVynLBoxItem* Item = lstInfo->GetItems(Row);
+        const bool WasWaiting = Item->Tag() == rcWaiting;
         Item->SetUserStr(FRun->Row(Row).FUserStr);
         Item->SetTag(FRun->Row(Row).FTag);
+        // The row now reads its status (and reason), and tells its facts.
+        if (TAccessible* A = lstInfo->ItemAccessible(Item)) {
+            NotifyAccEvent(aeNameChange, A);
+            NotifyAccEvent(aeDescriptionChange, A);
+            if (WasWaiting && Item->Tag() != rcWaiting) NotifyAccEvent(aeStateChange, A);
+        }
     }
     RowsChanged();
     const TRequirementInfo* R = RequirementOfStep(Message.WParam);
@@ -466,13 +491,16 @@ void TForm1::cblangChange(TObject*) {
 }
 
 void TForm1::cblangBorderSelect(TObject*, TColor& AColor) {
-    AColor = BarBorderColor;
+    AColor = FKeyboardCues && cblang->Focused() ? FocusColor : BarBorderColor;
 }
 
 void TForm1::ApplyLanguage() {
     FLanguage->ApplyLanguage();
     ApplyLanguageFonts();
     RowsChanged();
+    // Every row reads in the new language.
+    for (Integer i = 0, n = lstInfo->Count(); i < n; ++i)
+        NotifyAccEvent(aeNameChange, lstInfo->ItemAccessible(lstInfo->GetItems(i)));
 }
 
 void TForm1::ApplyLanguageFonts() {
@@ -602,7 +630,9 @@ void TForm1::lstInfoItemGetCaption(TObject*, TVynLBoxItem* AItem, String& SCapti
 
 void TForm1::lstInfoItemBeforeDraw(TObject*, TBitmap32* DstBmp, TRect ARect, TVynLBoxItem* AItem) {
     const TRect R = Shifted(AItem->ItemRect(), ARect.TopLeft());
-    FillRoundRectWithBorder(DstBmp, R, CardColor, 1, 255, CardBorderColor, float(lstInfo->GetValueByDPI(3)));
+    const bool KeyboardRow = FKeyboardCues && lstInfo->Focused() && AItem == lstInfo->SelectedItem();
+    FillRoundRectWithBorder(DstBmp, R, CardColor, KeyboardRow ? lstInfo->GetValueByDPI(2) : 1, 255,
+                            KeyboardRow ? FocusColor : CardBorderColor, float(lstInfo->GetValueByDPI(3)));
 }
 
 void TForm1::lstInfoItemColorSelect(TObject*, TVynLBoxItem*, TColor& AColor) {
@@ -675,7 +705,70 @@ void TForm1::lstInfoItemMouseDown(TObject*, TVynLBoxItem* AItem, TMouseButton, T
                                   bool&) {
     if (AItem->Tag() == rcWaiting || AItem->Hint().empty()) return;
     if (!PtInRect(TextToRect(AItem->Hint()), {X, Y})) return;
+    OpenRowHelp(AItem);
+}
+
+void TForm1::OpenRowHelp(TVynLBoxItem* AItem) {
+    if (!AItem || AItem->Tag() == rcWaiting) return;
     const String Address = HelpPageURL(AItem->Index(), HelpSiteURL(FLanguage->ConfigFile),
                                        AppDataDir("help", FLanguage->AppPath));
     if (!Address.empty()) Open(Address);
+}
+
+// ---- the keyboard and screen readers --------------------------------------------------------------
+
+namespace {
+
+// The focus came by the keyboard (or a screen reader), not by a press of the mouse.
+bool FocusedWithoutMouse() {
+    return GetKeyState(VK_LBUTTON) >= 0 && GetKeyState(VK_RBUTTON) >= 0 && GetKeyState(VK_MBUTTON) >= 0;
+}
+
+} // namespace
+
+void TForm1::KeyboardUsed() {
+    if (FKeyboardCues) return;
+    FKeyboardCues = true;
+    lstInfo->UpdateControlCanvas();
+    cblang->UpdateControlCanvas();
+}
+
+void TForm1::KeyDown(Word& Key, TShiftState Shift) {
+    KeyboardUsed();
+    // The result list leaves these to its scroll bar, which it has none of: they move through the
+    // rows instead.
+    if (lstInfo->Focused() && lstInfo->SelectByKey(Key)) {
+        Key = 0;
+        return;
+    }
+    TForm::KeyDown(Key, Shift);
+}
+
+void TForm1::lstInfoItemAccInfo(TObject*, TVynLBoxItem* AItem, TVynLBoxAccInfo& Info) {
+    // What the row shows: its name, then the status its icon stands for and the reason under the
+    // detail text; the detail text itself is the description.
+    const Integer Code = AItem->Tag();
+    Info.Busy = Code == rcWaiting;
+    Info.Description = AItem->UserStr();
+    if (Info.Busy) return;
+    Info.Name += ", " + StatusWord(Code);
+    if (Code != 0 && !AItem->UserStr().empty())
+        if (const String Reason = ReasonText(Code); !Reason.empty()) Info.Name += ", " + Reason;
+}
+
+void TForm1::lstInfoEnter(TObject*) {
+    if (!FocusedWithoutMouse()) return;
+    KeyboardUsed();
+    // Tabbed into with nothing selected: the keyboard starts on the first row.
+    if (!lstInfo->SelectedItem() && lstInfo->Count() > 0) lstInfo->MakeItemVisible(lstInfo->GetItems(0), false);
+}
+
+void TForm1::lstInfoKeyDown(TObject*, Word& Key, TShiftState) {
+    if (Key != VK_RETURN) return;
+    Key = 0;
+    OpenRowHelp(lstInfo->SelectedItem());
+}
+
+void TForm1::cblangEnter(TObject*) {
+    if (FocusedWithoutMouse()) KeyboardUsed();
 }

@@ -2,6 +2,11 @@
 // The main window: eight result rows that fill in as the two workers report their steps, the
 // language of the user's choice, the update check once a day. The window owns the run; the workers
 // write the run's facts and wait in their blocking send while the window reads them.
+//
+// Without a mouse: Tab and Shift+Tab go round the result list, the language selector and the web
+// link; the arrows, Home, End, Page Up and Page Down move through the rows; Enter on a decided row
+// opens its help page, and Enter or Space on the link the home page. A screen reader reads each row
+// as its caption, status and reason, with the detail text as its description.
 
 #include "app/Assessment.h"
 #include "common/PublicFuns.h"
@@ -19,6 +24,7 @@ class TVynComboBox;
 class TVynImage;
 class TVynLabel;
 class TVynLBoxItem;
+struct TVynLBoxAccInfo;
 class TVynListBox;
 class TVynPanel;
 class TVynSkinManager;
@@ -80,6 +86,11 @@ public:
     void cblangBorderSelect(TObject* Sender, TColor& AColor);
     void lstInfoItemMouseDown(TObject* Sender, TVynLBoxItem* AItem, TMouseButton Button, TShiftState Shift,
                               Integer X, Integer Y, bool& Handled);
+    // The keyboard and screen readers.
+    void lstInfoItemAccInfo(TObject* Sender, TVynLBoxItem* AItem, TVynLBoxAccInfo& Info);
+    void lstInfoEnter(TObject* Sender);
+    void lstInfoKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    void cblangEnter(TObject* Sender);
 
     // ---- what the run shows (read by tests and the display)
     const TAssessment& Run() const { return *FRun; }
@@ -90,9 +101,12 @@ public:
     TCheckUpdate* CheckNewThread() const { return fCheckNewThread; }
     // How many update checks this window started (at most one per day and per window).
     Integer UpdateChecksStarted() const { return FUpdateChecks; }
+    // The keyboard has been used to move about the window: the focus shows from then on.
+    bool KeyboardCues() const { return FKeyboardCues; }
 
 protected:
     void WndProc(TMessage& Message) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:
     void InitResultRows();
@@ -104,6 +118,9 @@ private:
                              Integer Build, const String& BlogURL, bool forceupdate, void* FeatureInfo);
     void ApplyLanguageFonts();
     void RowsChanged();
+    // Opens the help page of a decided row.
+    void OpenRowHelp(TVynLBoxItem* AItem);
+    void KeyboardUsed();
     TDateTime Today() const;
     void Open(const String& Address);
     // Design values and font sizes scaled for this window.
@@ -121,6 +138,7 @@ private:
     Integer FWorkersEnded = 0;
     bool FClosing = false;
     UInt64 FSerial = 0; // names this window to the update checker's answer
+    bool FKeyboardCues = false;
 };
 
 // The status icon's rectangle as a row keeps it: "Left,Top,Right,Bottom" in decimal.

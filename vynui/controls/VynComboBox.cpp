@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/WinUser.h"
 #include "vynui/controls/VynBitmapScopes.h"
+#include "vynui/controls/VynComboBoxAccessible.h"
 #include "vynui/controls/VynScrollBar.h"
 #include "vynui/core/VynUIUtils.h"
 #include "vynui/form/VynAnimate.h"
@@ -378,6 +379,8 @@ TVynComboBox::TVynComboBox(TComponent* AOwner)
 }
 
 TVynComboBox::~TVynComboBox() {
+    // The accessible reads the items and the list.
+    DestroyAccessible();
     QuietClose();
     FDropAnimation.reset();
     if (TVynComboListForm* f = FListForm) {
@@ -432,6 +435,7 @@ void TVynComboBox::SetItemIndex(Integer Value) {
     if (Value == ItemIndex()) return;
     if (Value == -1) {
         FSelItem = nullptr;
+        AccSelectionChanged();
         SetImgIndex(-1);
         RefreshListForm();
         return;
@@ -439,6 +443,7 @@ void TVynComboBox::SetItemIndex(Integer Value) {
     if (Value < -1 || Value >= Count()) return;
     TVynCboxItem* it = FitemList->Items(Value);
     FSelItem = it;
+    AccSelectionChanged();
     SetImgIndex(it->FImgindex);
     if (!FitContent().empty()) SetFitContent("");
     auto g = Guard();
@@ -529,11 +534,13 @@ void TVynComboBox::ItemGone(TVynCboxItem* Item) {
     if (FCheckItemOver == Item) FCheckItemOver = nullptr;
     if (FCheckItemDown == Item) FCheckItemDown = nullptr;
     FDrawList.erase(std::remove(FDrawList.begin(), FDrawList.end(), Item), FDrawList.end());
+    if (TVynComboBoxAccessible* A = ComboAccessible()) A->List()->ItemGone(Item);
 }
 
 void TVynComboBox::ItemsChanged() {
     ++FListVersion;
     if (FListShowing) PostRelayout();
+    if (TVynComboBoxAccessible* A = ComboAccessible()) NotifyAccEvent(aeReorder, A->List());
 }
 
 void TVynComboBox::ClearEdit() {
@@ -1109,16 +1116,56 @@ void TVynComboBox::StepItemIndex(bool Previous) {
 }
 
 void TVynComboBox::KeyDown(Word& Key, TShiftState Shift) {
+    // The desktop's keys for a drop-down: F4, or Alt with an up or down arrow, open and close it.
+    if (Key == VK_F4 || ((Shift & ssAlt) && (Key == VK_DOWN || Key == VK_UP))) {
+        if (Count() > 0 || FListShowing) ShowNoActiveListForm();
+        Key = 0;
+        return;
+    }
     if (FListShowing && ListKey(Key)) {
         Key = 0;
         return;
     }
+
     if (Editable() && Count() > 0 && (Key == VK_UP || Key == VK_DOWN)) {
         StepItemIndex(Key == VK_UP);
         Key = 0;
         return;
     }
     TVynCustomEdit::KeyDown(Key, Shift);
+}
+
+// ---- assistive technologies ---------------------------------------------------------------------
+
+std::unique_ptr<TAccessible> TVynComboBox::CreateAccessible() {
+    return std::make_unique<TVynComboBoxAccessible>(this);
+}
+
+TVynComboBoxAccessible* TVynComboBox::ComboAccessible() const {
+    return dynamic_cast<TVynComboBoxAccessible*>(AccessibleIfMade());
+}
+
+void TVynComboBox::AccListShown() {
+    TVynComboBoxAccessible* A = ComboAccessible();
+    if (!A) return;
+    NotifyAccEvent(aeStateChange, A);
+    NotifyAccEvent(FListShowing ? aeShow : aeHide, A->List());
+    if (!Focused()) return;
+    // The keyboard is in the list while it shows, back on the box once it closes.
+    if (FListShowing && FSelItem)
+        NotifyAccEvent(aeFocus, A->List()->Row(FSelItem));
+    else if (!FListShowing)
+        NotifyAccEvent(aeFocus, A);
+}
+
+void TVynComboBox::AccKeyItemMoved() {
+    TVynComboBoxAccessible* A = ComboAccessible();
+    if (A && FMouseItemOver && Focused()) NotifyAccEvent(aeFocus, A->List()->Row(FMouseItemOver));
+}
+
+void TVynComboBox::AccSelectionChanged() {
+    TVynComboBoxAccessible* A = ComboAccessible();
+    if (A && FSelItem) NotifyAccEvent(aeSelection, A->List()->Row(FSelItem));
 }
 
 bool TVynComboBox::ListKey(Word Key) {
@@ -1188,6 +1235,7 @@ void TVynComboBox::MoveKeyItem(Word Key) {
     FCheckItemOver = nullptr;
     ScrollIntoView(FMouseItemOver);
     RefreshListForm();
+    AccKeyItemMoved();
 }
 
 void TVynComboBox::ChooseItem(TVynCboxItem* Item) {
@@ -1202,6 +1250,7 @@ void TVynComboBox::ChooseItem(TVynCboxItem* Item) {
         if (!handled) SetImgIndex(index);
     }
     FSelItem = Item;
+    AccSelectionChanged();
     if (!FitContent().empty()) SetFitContent("");
     SetText(Item->FCaption);
     if (g.expired()) return;

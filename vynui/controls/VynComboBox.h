@@ -8,6 +8,10 @@
 //
 // The keyboard focus stays with the combo box while the list shows: the list window hears the
 // mouse (it holds the capture, so a press anywhere else closes it) and the combo box the keys.
+// Alt+Down, Alt+Up and F4 open and close the list.
+//
+// Assistive technologies read a combo box named by its text, with its items as a child list that
+// shows while the list window does (the window itself is not shown to them).
 
 #include "vynui/controls/VynCustomEdit.h"
 #include "vynui/form/VynMenuItems.h"
@@ -16,6 +20,7 @@
 #include <vector>
 
 class TVynComboBox;
+class TVynComboBoxAccessible;
 class TVynComboBoxItems;
 class TVynScrollBar;
 class TVynSkinItem;
@@ -270,6 +275,8 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void WndProc(TMessage& Message) override;
     void DoClose(TCloseAction& Action) override;
+    // The combo box speaks for its list.
+    std::unique_ptr<TAccessible> CreateAccessible() override { return nullptr; }
 
 private:
     TVynComboBox* FCombo;
@@ -429,6 +436,7 @@ protected:
     void CMMouseLeave(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Resize() override;
+    std::unique_ptr<TAccessible> CreateAccessible() override;
 
 private:
     friend class TVynCboxItem;
@@ -460,6 +468,15 @@ private:
     void MoveKeyItem(Word Key);
     void ChooseItem(TVynCboxItem* Item);
     void StepItemIndex(bool Previous);
+
+    // ---- assistive technologies
+    TVynComboBoxAccessible* ComboAccessible() const;
+    // The list opened or closed.
+    void AccListShown();
+    // The keys moved through the open list.
+    void AccKeyItemMoved();
+    // Another item is the chosen one.
+    void AccSelectionChanged();
 
     // ---- the list
     TRect ShadowInsets();

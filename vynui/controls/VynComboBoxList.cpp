@@ -346,6 +346,7 @@ void TVynComboBox::OpenList() {
     // The list hears every press, so that a press anywhere else closes it.
     TakeCapture();
     UpdateControlCanvas();
+    AccListShown();
 }
 
 void TVynComboBox::CloseNoActiveListForm() {
@@ -378,6 +379,7 @@ void TVynComboBox::CloseNoActiveListForm() {
     else if (OnPopupHide)
         OnPopupHide(this, h);
     if (g.expired()) return;
+    AccListShown();
     if (HandleAllocated()) PostMessage(Handle(), VYN_DROPFORMCLOSED, 0, 0);
     UpdateControlCanvas();
 }
@@ -393,6 +395,7 @@ void TVynComboBox::QuietClose() {
     }
     if (FListForm && FListForm->HandleAllocated()) ShowWindow(FListForm->Handle(), SW_HIDE);
     if (FDDForm) FDDForm->MenuClose(h);
+    AccListShown();
 }
 
 void TVynComboBox::ListClosing() {

@@ -1,6 +1,7 @@
 #include "vynui/controls/VynLabel.h"
 
 #include "vynui/controls/VynBitmapScopes.h"
+#include "vynui/controls/VynLabelAccessible.h"
 #include "vynui/controls/VynUITextEffect.h"
 #include "vynui/core/VynUIUtils.h"
 #include "vynui/skin/VynColorManager.h"
@@ -26,6 +27,34 @@ void TVynLabelSkinSet::Assign(TPersistent* Source) {
     TVynBaseSkinSet::Assign(Source);
 }
 
+// ---- the focus slot -----------------------------------------------------------------------------
+
+// A windowed stand-in of no size that holds the label's place in the tab order: it never shows and
+// is never hit by the mouse, and the label speaks for it to assistive technologies.
+class TVynLabelFocusSlot : public TWinControl {
+public:
+    explicit TVynLabelFocusSlot(TVynLabel* Label) : TWinControl(nullptr), FLabel(Label) {
+        SetTabStop(true);
+        SetBounds(Label->Left(), Label->Top(), 0, 0);
+    }
+    void Detach() { FLabel = nullptr; }
+
+protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override { return nullptr; }
+    void WndProc(TMessage& Message) override {
+        TWinControl::WndProc(Message);
+        if (FLabel && (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS))
+            FLabel->SlotFocusChanged(Message.Msg == WM_SETFOCUS);
+    }
+    void KeyDown(Word& Key, TShiftState Shift) override {
+        TWinControl::KeyDown(Key, Shift);
+        if (FLabel && Key != 0) FLabel->SlotKey(Key);
+    }
+
+private:
+    TVynLabel* FLabel;
+};
+
 // ---- TVynLabel ----------------------------------------------------------------------------------
 
 TVynLabel::TVynLabel(TComponent* AOwner)
@@ -36,7 +65,105 @@ TVynLabel::TVynLabel(TComponent* AOwner)
 }
 
 TVynLabel::~TVynLabel() {
+    // The accessible reads the caption, the slot and the named control.
+    DestroyAccessible();
     if (FTxtEffect) FTxtEffect->RemoveFreeNotification(this);
+    if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+    SetTabStop(false);
+}
+
+void TVynLabel::SetFocusControl(TControl* Value) {
+    if (Value == FFocusControl) return;
+    if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+    FFocusControl = Value;
+    if (FFocusControl) FFocusControl->FreeNotification(this);
+}
+
+void TVynLabel::SetIsLink(bool Value) {
+    FIsLink = Value;
+}
+
+void TVynLabel::SetTabStop(bool Value) {
+    if (Value == TabStop()) return;
+    if (Value) {
+        FFocusSlot = new TVynLabelFocusSlot(this);
+        PlaceFocusSlot();
+        return;
+    }
+    TVynLabelFocusSlot* Slot = FFocusSlot;
+    FFocusSlot = nullptr;
+    Slot->Detach();
+    delete Slot;
+}
+
+void TVynLabel::PlaceFocusSlot() {
+    if (!FFocusSlot) return;
+    FFocusSlot->SetParent(Parent());
+    FFocusSlot->SetBounds(Left(), Top(), 0, 0);
+    FFocusSlot->SetVisible(Visible());
+    FFocusSlot->SetEnabled(Enabled());
+}
+
+bool TVynLabel::Focused() const {
+    return FFocusSlot && FFocusSlot->Focused();
+}
+
+bool TVynLabel::CanFocus() const {
+    return FFocusSlot && FFocusSlot->Parent() && FFocusSlot->CanFocus();
+}
+
+void TVynLabel::SetFocus() {
+    if (!FFocusSlot) throw EInvalidOperation("Cannot focus a label without a tab stop");
+    FFocusSlot->SetFocus();
+}
+
+void TVynLabel::SetParent(TWinControl* AParent) {
+    TVynUIGraphicControl::SetParent(AParent);
+    PlaceFocusSlot();
+}
+
+void TVynLabel::CMVisibleChanged(TMessage& Message) {
+    TVynUIGraphicControl::CMVisibleChanged(Message);
+    if (FFocusSlot) FFocusSlot->SetVisible(Visible());
+}
+
+void TVynLabel::CMEnabledChanged(TMessage& Message) {
+    TVynUIGraphicControl::CMEnabledChanged(Message);
+    if (FFocusSlot) FFocusSlot->SetEnabled(Enabled());
+}
+
+void TVynLabel::SlotFocusChanged(bool Gained) {
+    UpdateControlCanvas();
+    if (Gained)
+        NotifyAccEvent(aeFocus, Accessible());
+    else
+        NotifyAccEvent(aeStateChange, AccessibleIfMade());
+}
+
+void TVynLabel::SlotKey(Word& Key) {
+    if (Key != VK_RETURN && Key != VK_SPACE) return;
+    Key = 0;
+    ClickWithoutMouse();
+}
+
+String TVynLabel::AccCaption() const {
+    const String C = Caption();
+    if (FShowAccelChar) return C;
+    // "&&" is an ampersand; a single one marks the next character and is not read.
+    String Out;
+    for (size_t i = 0; i < C.size(); ++i) {
+        if (C[i] == '&' && ++i >= C.size()) break;
+        Out += C[i];
+    }
+    return Out;
+}
+
+String TVynLabel::AccHint() const {
+    return !FOldHint.empty() && Hint() == FOldHint ? String() : Hint();
+}
+
+std::unique_ptr<TAccessible> TVynLabel::CreateAccessible() {
+    return std::make_unique<TVynLabelAccessible>(this);
 }
 
 void TVynLabel::SetAlignment(TAlignment Value) {
@@ -116,6 +243,7 @@ void TVynLabel::Loaded() {
 
 void TVynLabel::Notification(TComponent* AComponent, TOperation Operation) {
     TVynUIGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
     if (Operation == opRemove && AComponent == FTxtEffect) {
         FTxtEffect = nullptr;
         FTxtBmp.reset();
@@ -272,6 +400,12 @@ void TVynLabel::DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte Alph
             DrawTextTo(DstBmp, nullptr, textR, flags, caption);
         } else {
             DstBmp->Textout(textR, flags, caption);
+        }
+        // The keyboard's place: a thin frame in the caption's colour just around the caption.
+        if (Focused()) {
+            TRect fr(textR.Left - 2, textR.Top - 1, textR.Right + 2, textR.Bottom + 1);
+            IntersectRect(fr, fr, Arect);
+            DrawRectangle(DstBmp, fr, font.Color(), 0.5, AlphaValue, false);
         }
     }
     if (!IsDesigning()) UpdateAutoHint(truncated);

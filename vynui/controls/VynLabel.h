@@ -2,12 +2,19 @@
 // The caption control: one caption, optionally after a skin icon, placed inside a margin, optionally
 // wrapped, coloured by the colour manager or drawn as a text-effect image, and able to size itself
 // to what it shows. A caption cut by the control's width is offered whole as its hint.
+//
+// For assistive technologies a caption is a label (naming the control it is the caption of) or a
+// link whose action is its click. A windowless control has no place in the tab order, so a label
+// that must be reached by the keyboard (a link) gets a focus slot: a windowed stand-in of no size
+// beside it that takes the focus for it; the label then shows a focus frame, and Enter or Space
+// clicks it.
 
 #include "vynui/core/VynUICore.h"
 
 #include <memory>
 
 class TVynLabel;
+class TVynLabelFocusSlot;
 class TVynUITextEffect;
 
 class TVynLabelSkinSet : public TVynBaseSkinSet {
@@ -60,6 +67,29 @@ public:
     // The effect image kept between paints (null without an effect or before the first paint).
     const TBitmap32* EffectImage() const { return FTxtBmp.get(); }
 
+    // The control this caption names (read as labelled by it); forgotten when it is freed.
+    TControl* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(TControl* Value);
+    // Read as a link whose action clicks it. Set before the label is first shown to a technology:
+    // an object keeps its role.
+    bool IsLink() const { return FIsLink; }
+    void SetIsLink(bool Value);
+    // A place in the tab order after the windowed controls its parent holds now (the focus slot).
+    bool TabStop() const { return FFocusSlot != nullptr; }
+    void SetTabStop(bool Value);
+    // The focus slot has the keyboard focus.
+    bool Focused() const;
+    bool CanFocus() const;
+    void SetFocus();
+    // A click without the mouse (Enter or Space on the focus slot, a technology's action).
+    void ClickWithoutMouse() { Click(); }
+    // The caption as read out: without the mnemonic marks when ampersands underline.
+    String AccCaption() const;
+    // The hint unless it is only the whole caption offered for a cut one.
+    String AccHint() const;
+
+    void SetParent(TWinControl* AParent) override;
+
     void SetAutoFit(bool Value) override;
     void DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte AlphaValue) override;
 
@@ -71,9 +101,17 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void CMTextChanged(TMessage& Message) override;
     void CMFontChanged(TMessage& Message) override;
+    void CMVisibleChanged(TMessage& Message) override;
+    void CMEnabledChanged(TMessage& Message) override;
+    std::unique_ptr<TAccessible> CreateAccessible() override;
 
 private:
     friend class TVynLabelSkinSet;
+    friend class TVynLabelFocusSlot;
+    // From the focus slot.
+    void SlotFocusChanged(bool Gained);
+    void SlotKey(Word& Key);
+    void PlaceFocusSlot();
     // The icon's size at the control's factor; (0, 0) without a usable icon.
     TSize IconSize();
     void DrawIcon(TBitmap32* DstBmp, const TRect& R, Byte AlphaValue);
@@ -97,4 +135,7 @@ private:
     String FOldHint;
     TVynUITextEffect* FTxtEffect = nullptr;
     bool FAutoSize = false;
+    TControl* FFocusControl = nullptr;
+    bool FIsLink = false;
+    TVynLabelFocusSlot* FFocusSlot = nullptr; // owned
 };

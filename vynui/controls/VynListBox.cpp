@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WinUser.h"
+#include "vynui/controls/VynListBoxAccessible.h"
 #include "vynui/core/VynUIUtils.h"
 #include "vynui/form/VynAnimate.h"
 #include "vynui/skin/VynColorManager.h"
@@ -106,6 +107,7 @@ void TVynLBoxItem::SetSelected(bool Value) {
         FOwner->ClearSelection(this);
         FSelected = true;
     }
+    FOwner->AccSelectionChanged(this);
     if (FOwner->OnItemSelectChange) FOwner->OnItemSelectChange(FOwner, this);
 }
 
@@ -114,6 +116,7 @@ void TVynLBoxItem::SetVisible(bool Value) {
     FVisible = Value;
     if (!FOwner) return;
     FOwner->ItemsChanged();
+    FOwner->AccChildrenChanged();
     FOwner->UpdateControlCanvas();
 }
 
@@ -187,6 +190,8 @@ TVynListBox::TVynListBox(TComponent* AOwner)
 }
 
 TVynListBox::~TVynListBox() {
+    // The accessible and its rows read the items.
+    DestroyAccessible();
     if (FAnimater) {
         FAnimater->OnTick = nullptr;
         FAnimater->Stop(false);
@@ -305,6 +310,7 @@ void TVynListBox::Renumber(size_t From) {
     for (size_t i = From; i < FItemList.size(); ++i)
         FItemList[i]->FIndex = Integer(i);
     ++FListVersion;
+    AccChildrenChanged();
 }
 
 void TVynListBox::ClearTargets() {
@@ -317,6 +323,7 @@ void TVynListBox::ForgetItem(const TVynLBoxItem* Item) {
     ClearTargets();
     FDrawList.erase(std::remove(FDrawList.begin(), FDrawList.end(), Item), FDrawList.end());
     if (FNeedCheckHorzItem == Item) FNeedCheckHorzItem = nullptr;
+    if (TVynListBoxAccessible* A = ListAccessible()) A->ItemGone(Item);
 }
 
 TVynLBoxItem* TVynListBox::AddItem() {
@@ -343,6 +350,7 @@ void TVynListBox::Additem(TVynLBoxItem* Item) {
     FItemList.emplace_back(Item);
     Item->FIndex = Count() - 1;
     ++FListVersion;
+    AccChildrenChanged();
     ItemsChanged();
     UpdateControlCanvas();
 }
@@ -1338,10 +1346,94 @@ void TVynListBox::KeyDown(Word& Key, TShiftState Shift) {
     TVynUIScrollParentControl::KeyDown(Key, Shift);
 }
 
+bool TVynListBox::SelectByKey(Word Key) {
+    if (Key != VK_HOME && Key != VK_END && Key != VK_PRIOR && Key != VK_NEXT) return false;
+    std::vector<TVynLBoxItem*> shown;
+    for (const auto& it : FItemList)
+        if (it->FVisible) shown.push_back(it.get());
+    if (shown.empty()) return false;
+    const Integer n = Integer(shown.size());
+    TVynLBoxItem* cur = SelectedItem();
+    Integer i = Integer(std::find(shown.begin(), shown.end(), cur) - shown.begin());
+    // A page is as many items as the view shows whole, one at least.
+    const Integer step = std::max<Integer>(1, VertPageSize() / std::max<Integer>(1, MeasureItem(shown.front()) +
+                                                                                        FMarginSet->Item()));
+    switch (Key) {
+    case VK_HOME:
+        i = 0;
+        break;
+    case VK_END:
+        i = n - 1;
+        break;
+    case VK_PRIOR:
+        i = i >= n ? 0 : i - step;
+        break;
+    default:
+        i = i >= n ? n - 1 : i + step;
+        break;
+    }
+    TVynLBoxItem* target = shown[size_t(std::clamp<Integer>(i, 0, n - 1))];
+    if (target != cur || !target->FSelected) MakeItemVisible(target, false);
+    return true;
+}
+
+// ---- assistive technologies ---------------------------------------------------------------------
+
+std::unique_ptr<TAccessible> TVynListBox::CreateAccessible() {
+    return std::make_unique<TVynListBoxAccessible>(this);
+}
+
+TVynListBoxAccessible* TVynListBox::ListAccessible() const {
+    return dynamic_cast<TVynListBoxAccessible*>(AccessibleIfMade());
+}
+
+TVynLBoxAccInfo TVynListBox::ItemAccInfo(TVynLBoxItem* Item) {
+    TVynLBoxAccInfo Info;
+    if (!Item) return Info;
+    Info.Name = Item->FCaption;
+    if (OnItemGetCaption) OnItemGetCaption(this, Item, Info.Name);
+    if (OnItemAccInfo) OnItemAccInfo(this, Item, Info);
+    return Info;
+}
+
+TAccessible* TVynListBox::ItemAccessible(TVynLBoxItem* Item) {
+    TVynListBoxAccessible* A = ListAccessible();
+    return A && IndexOf(Item) >= 0 ? A->Row(Item) : nullptr;
+}
+
+void TVynListBox::AccChildrenChanged() {
+    NotifyAccEvent(aeReorder, AccessibleIfMade());
+}
+
+void TVynListBox::AccSelectionChanged(TVynLBoxItem* Item) {
+    TAccessible* Row = ItemAccessible(Item);
+    if (!Row) return;
+    if (!Item->FSelected) {
+        NotifyAccEvent(aeSelectionRemove, Row);
+        return;
+    }
+    NotifyAccEvent(FMultiSelect ? aeSelectionAdd : aeSelection, Row);
+    // The selected item is where the keyboard is.
+    if (Focused() && !FTakingFocus && SelectedItem() == Item) NotifyAccEvent(aeFocus, Row);
+}
+
 void TVynListBox::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTARROWS;
+        return;
+    case WM_SETFOCUS:
+        // An item selected by a handler of the focus change is told of once, below.
+        FTakingFocus = true;
+        try {
+            TVynUIScrollParentControl::WndProc(Message);
+        } catch (...) {
+            FTakingFocus = false;
+            throw;
+        }
+        FTakingFocus = false;
+        // After the list itself: the technology then reads the item the keyboard is on.
+        NotifyAccEvent(aeFocus, ItemAccessible(SelectedItem()));
         return;
     case WM_CANCELMODE:
     case WM_CAPTURECHANGED:
@@ -1351,6 +1443,11 @@ void TVynListBox::WndProc(TMessage& Message) {
                           reinterpret_cast<HWND>(Message.LParam) != Handle()))
             EndDragging(false, FDragPt.X, FDragPt.Y);
         FDragPending = false;
+        if (Message.Msg == WM_KILLFOCUS) {
+            TVynUIScrollParentControl::WndProc(Message);
+            NotifyAccEvent(aeStateChange, ItemAccessible(SelectedItem()));
+            return;
+        }
         break;
     default:
         break;

@@ -4,6 +4,11 @@
 // bars of its base and hands almost every drawing and mouse decision to events, so a program can
 // paint rows of its own over the default look. Events fire in a fixed order with fixed arguments:
 // the main window's result list and the combo box's drop-down list rely on both.
+//
+// Assistive technologies read the list as a list whose visible items are its children, each named
+// as the host says (OnItemAccInfo; by default the caption the list draws). The keys move the
+// selection by one item; a host may have Home, End, Page Up and Page Down move it too
+// (SelectByKey), which the list otherwise leaves to its scroll bar.
 
 #include "vynui/core/VynUIScrollControl.h"
 
@@ -13,6 +18,7 @@
 
 class TStream;
 class TVynListBox;
+class TVynListBoxAccessible;
 class TVynUIIntegerAnimation;
 
 // ---- items --------------------------------------------------------------------------------------
@@ -151,6 +157,13 @@ using TVynLBoxStrEvent = std::function<void(TObject* Sender, TVynLBoxItem* AItem
 using TVynLBoxFontEvent = std::function<void(TObject* Sender, TVynLBoxItem* AItem, TFont* AFont)>;
 using TVynLBoxMouseEvent = std::function<void(TObject* Sender, TVynLBoxItem* AItem, TMouseButton Button,
                                               TShiftState Shift, Integer X, Integer Y, bool& Handled)>;
+// What an item is read as by assistive technologies.
+struct TVynLBoxAccInfo {
+    String Name;        // what the item says
+    String Description; // more of it, read after a pause
+    bool Busy = false;  // still being worked out
+};
+using TVynLBoxAccEvent = std::function<void(TObject* Sender, TVynLBoxItem* AItem, TVynLBoxAccInfo& Info)>;
 // Negative when A sorts before B, 0 when equal, positive after.
 using TVynLBoxCompare = std::function<Integer(TVynLBoxItem* A, TVynLBoxItem* B)>;
 
@@ -230,10 +243,24 @@ public:
     // Selects the item alone and scrolls it into view, animated when Ani.
     void MakeItemVisible(TVynLBoxItem* Aitem, bool Ani);
     void AnimateScrollTo(Integer Target);
+    // Selects the first or the last visible item for Home or End, the one a page of items up or
+    // down for Page Up or Page Down (from the first or the last with no selection), and scrolls it
+    // into view; false for other keys and for a list with no visible item.
+    bool SelectByKey(Word Key);
     void DoCancelAllSelected();
     // Sum over visible items of (scaled height + item gap), less one gap, plus the horizontal
     // bar's height while it shows.
     Integer ContentHeight();
+
+    // ---- assistive technologies
+    // What the item is read as: the caption the list draws (through OnItemGetCaption), then
+    // OnItemAccInfo.
+    TVynLBoxAccInfo ItemAccInfo(TVynLBoxItem* Item);
+    // The item's accessible while a technology knows the list (nullptr otherwise), for a host
+    // that changed what OnItemAccInfo answers to report it: NotifyAccEvent(aeNameChange, ...).
+    TAccessible* ItemAccessible(TVynLBoxItem* Item);
+    // The item is among those the last paint drew.
+    bool ItemInView(const TVynLBoxItem* Item) const { return InDrawList(Item); }
 
     // ---- hints driven by the program (a mouse-move handler may call this on every move)
     void ActiveItemHint(const String& Str, Integer x, Integer y);
@@ -283,6 +310,7 @@ public:
     TVynLBoxItemEvent OnItemCheckChange;
     TVynLBoxItemEvent OnItemSelectChange;
     TVynLBoxItemEvent OnItemDataDelete;
+    TVynLBoxAccEvent OnItemAccInfo;
     TVynDrawEvent OnAfterBackDraw;
     TNotifyEvent OnStartDrag;
     TDragOverEvent OnDragOver;
@@ -299,10 +327,17 @@ protected:
     void WndProc(TMessage& Message) override;
     void Resize() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    std::unique_ptr<TAccessible> CreateAccessible() override;
 
 private:
     friend class TVynLBoxItem;
     friend class TVynLBoxMarginSet;
+
+    TVynListBoxAccessible* ListAccessible() const;
+    // The set of items or their visibility changed: the children a technology sees.
+    void AccChildrenChanged();
+    void AccSelectionChanged(TVynLBoxItem* Item);
+
 
     struct TInsets {
         Integer Left, Top, Right, Bottom;
@@ -407,4 +442,5 @@ private:
     bool FDragPending = false;
     bool FDragging = false;
     bool FDragAccepted = false;
+    bool FTakingFocus = false; // inside the focus change
 };
