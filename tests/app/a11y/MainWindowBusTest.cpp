@@ -32,7 +32,7 @@ std::string Words(const std::vector<std::string>& Environment) {
 }
 
 // What the opener was given, once it has been given Want (the program opens it beside its loop).
-[[maybe_unused]] std::string OpenedOnce(const TProgramFolder& Folder, const std::string& Want) {
+std::string OpenedOnce(const TProgramFolder& Folder, const std::string& Want) {
     const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::string Opened;
     while ((Opened = Folder.Opened()).find(Want) == std::string::npos && std::chrono::steady_clock::now() < End)
@@ -52,6 +52,10 @@ TEST(MainWindowBus, AScreenReaderReadsTheWindowAndWorksItByKeyboard) {
     if (std::getenv("TOLVIX_WRITE_FIXTURES")) WriteTestFile(Fixtures + "main-window.txt", Report);
     EXPECT_EQ(R.Status, 0) << Report << R.Err;
     EXPECT_EQ(Report, ReadTestFile(Fixtures + "main-window.txt")) << R.Err;
+    // Enter on the first row, on the link and on the second row, in that order.
+    const std::string Help = "file://" + Folder.Path() + "/help/think-tank/";
+    EXPECT_EQ(OpenedOnce(Folder, "311-"), Help + "305-Windows-11-Supported-Processors.html\nhttps://www.tolvix.example/\n" +
+                                              Help + "311-How-to-check-the-compatibility-for-your-PC-and-Windows-11.html\n");
     for (const char* Found : {"ERROR: AddressSanitizer", "runtime error:"})
         EXPECT_EQ(R.Err.find(Found), std::string::npos) << R.Err;
 }

@@ -12,13 +12,17 @@
  * The script, one command a line (words quoted as in the shell, # starts a comment). NAME is a
  * pattern (* and ?) for an object's name; the first object in the tree, depth first, that matches
  * is meant.
- *   tree [relative] [NAME]      prints the tree (of the object, else of the program); relative:
- *                               each window's rectangle at 0,0, its objects' from the window's corner
+ *   tree [relative] [NAME]      prints the tree (of the object, else of the program): role, name,
+ *                               description, states, rectangle, relations, actions; relative:
+ *                               each window's rectangle at 0,0, its objects' from the window's corner,
+ *                               "nowhere" for an empty one
  *   until ROLE NAME [STATE|-STATE...]  waits for such an object with (and without) those states
  *   idle                        waits until nothing in the tree is busy
- *   type XDOTOOL-ARGUMENT...    runs xdotool beside (the reader answers keys while they wait)
- *   await TYPE NAME             waits for the next event of TYPE from such an object; "key" for a
- *                               key the reader saw, named by its text
+ *   type XDOTOOL-ARGUMENT...    runs xdotool beside (the reader answers keys while they wait),
+ *                               once the one before has ended
+ *   await TYPE NAME [DETAIL]    waits for the next event of TYPE from such an object (with that
+ *                               detail: a state's new value); "key" for a key the reader saw,
+ *                               named by its text
  *   absent TYPE NAME            prints every such event that came so far
  *   click NAME                  does the object's first action
  *   focus NAME                  asks the object to take the focus
@@ -47,6 +51,7 @@ static gboolean ChildEnded;
 static gint ChildStatus;
 static AtspiAccessible* App;
 static guint Seen; /* events up to here were awaited already */
+static gboolean Typing; /* an xdotool runs */
 
 static void OnEvent(AtspiEvent* E, void* Data) {
     TEvent* R = g_new0(TEvent, 1);
@@ -82,6 +87,11 @@ static gboolean OnKey(AtspiDeviceEvent* K, void* Data) {
 static void OnChildEnded(GPid Pid, gint Status, gpointer Data) {
     ChildEnded = TRUE;
     ChildStatus = Status;
+    g_spawn_close_pid(Pid);
+}
+
+static void OnTyped(GPid Pid, gint Status, gpointer Data) {
+    Typing = FALSE;
     g_spawn_close_pid(Pid);
 }
 
@@ -157,8 +167,29 @@ static void PrintTree(AtspiAccessible* A, int Depth, gboolean Relative, const At
         AtspiAccessible* Parent = atspi_accessible_get_parent(A, NULL);
         if (Relative && Parent && atspi_accessible_get_role(Parent, NULL) == ATSPI_ROLE_APPLICATION) Base = R;
         if (Parent) g_object_unref(Parent);
-        fprintf(Out, " %d,%d %dx%d", R.x - Base.x, R.y - Base.y, R.width, R.height);
+        /* Where an object shows nowhere depends on the platform, not on the window. */
+        if (Relative && R.width <= 0 && R.height <= 0)
+            fprintf(Out, " nowhere");
+        else
+            fprintf(Out, " %d,%d %dx%d", R.x - Base.x, R.y - Base.y, R.width, R.height);
     }
+    GArray* Relations = atspi_accessible_get_relation_set(A, NULL);
+    GEnumClass* Kinds = g_type_class_ref(ATSPI_TYPE_RELATION_TYPE);
+    for (guint i = 0; Relations && i < Relations->len; ++i) {
+        AtspiRelation* Rel = g_array_index(Relations, AtspiRelation*, i);
+        GEnumValue* V = g_enum_get_value(Kinds, atspi_relation_get_relation_type(Rel));
+        fprintf(Out, " %s:", V ? V->value_nick : "?");
+        for (gint t = 0; t < atspi_relation_get_n_targets(Rel); ++t) {
+            AtspiAccessible* T = atspi_relation_get_target(Rel, t);
+            gchar* TName = T ? atspi_accessible_get_name(T, NULL) : NULL;
+            fprintf(Out, " \"%s\"", TName ? TName : "");
+            g_free(TName);
+            if (T) g_object_unref(T);
+        }
+        g_object_unref(Rel);
+    }
+    g_type_class_unref(Kinds);
+    if (Relations) g_array_free(Relations, TRUE);
     AtspiAction* Act = atspi_accessible_get_action_iface(A);
     if (Act) {
         gint N = atspi_action_get_n_actions(Act, NULL);
@@ -244,14 +275,14 @@ static void PrintEvent(const char* Prefix, const TEvent* E) {
     fprintf(Out, "%s %s %s \"%s\" %d\n", Prefix, E->Type, E->Role, E->Name, E->Detail1);
 }
 
-/* Waits for the first event after the last awaited one that has Type and comes from an object
- * whose name matches Name, and prints it. */
-static void Await(const char* Type, const char* Name) {
+/* Waits for the first event after the last awaited one that has Type, comes from an object whose
+ * name matches Name and has Detail (a state's new value; any with NULL), and prints it. */
+static void Await(const char* Type, const char* Name, const char* Detail) {
     gchar* What = g_strdup_printf("%s from \"%s\"", Type, Name);
     for (;;) {
         for (; Seen < Events->len; ++Seen) {
             TEvent* E = g_ptr_array_index(Events, Seen);
-            if (!strcmp(E->Type, Type) && Matches(Name, E->Name)) {
+            if (!strcmp(E->Type, Type) && Matches(Name, E->Name) && (!Detail || E->Detail1 == atoi(Detail))) {
                 PrintEvent("event", E);
                 ++Seen;
                 g_free(What);
@@ -296,13 +327,21 @@ static void Follow(gchar** Words, const char* Line) {
             Pump();
         }
     } else if (!strcmp(Cmd, "type") && N > 0) {
+        /* Keys typed one after another arrive in that order. */
+        while (Typing && !Expired())
+            Pump();
+        if (Typing) GiveUp("xdotool to end");
+        GPid Pid;
         Words[0] = "xdotool";
-        const gboolean Started = g_spawn_async(NULL, Words, NULL, G_SPAWN_SEARCH_PATH, NULL, NULL, NULL, NULL);
+        const gboolean Started = g_spawn_async(NULL, Words, NULL, G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD,
+                                               NULL, NULL, &Pid, NULL);
         Words[0] = (gchar*)Cmd;
         if (!Started) GiveUp("xdotool");
+        Typing = TRUE;
+        g_child_watch_add(Pid, OnTyped, NULL);
         fprintf(Out, "%s\n", Line);
-    } else if (!strcmp(Cmd, "await") && N == 2) {
-        Await(Args[0], Args[1]);
+    } else if (!strcmp(Cmd, "await") && (N == 2 || N == 3)) {
+        Await(Args[0], Args[1], N == 3 ? Args[2] : NULL);
     } else if (!strcmp(Cmd, "absent") && N == 2) {
         for (guint i = 0; i < Events->len; ++i) {
             TEvent* E = g_ptr_array_index(Events, i);
