@@ -355,4 +355,36 @@ TEST_F(AtkPeersTest, TheBridgesListenersHearEverySignalAndEveryKey) {
     EXPECT_EQ(Keys, (std::vector<std::string>{"97 a down", "65379 Insert down"}));
 }
 
+TEST_F(AtkPeersTest, TheFocusIsToldAgainWhenTheBridgeStartsListening) {
+    // The bridge hooks the signals only once a screen reader listens: the focus moved before that
+    // is told again then, once the loop is idle.
+    TWindowTree W;
+    W.Button->FStates.Include(asFocused);
+    NotifyAccEvent(aeFocus, W.Button);
+    FlushAtkEvents();
+    static std::vector<std::string> Heard;
+    Heard.clear();
+    auto Hear = [](GSignalInvocationHint*, guint, const GValue* V, gpointer) -> gboolean {
+        Heard.push_back(NameOf(ATK_OBJECT(g_value_get_object(&V[0]))) + " " + g_value_get_string(&V[1]) +
+                        (g_value_get_boolean(&V[2]) ? " on" : " off"));
+        return TRUE;
+    };
+    const guint Id = atk_add_global_event_listener(Hear, "Gtk:AtkObject:state-change");
+    EXPECT_TRUE(Heard.empty());
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_EQ(Heard, (std::vector<std::string>{"OK focused on"}));
+    atk_remove_global_event_listener(Id);
+
+    // Nothing is retold while the bridge listens on; a focus that went is not retold either.
+    const guint Again = atk_add_global_event_listener(Hear, "Gtk:AtkObject:state-change");
+    const guint Second = atk_add_global_event_listener(Hear, "Gtk:AtkObject:property-change");
+    W.Button->FStates.Exclude(asFocused);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_EQ(Heard.size(), 1u);
+    atk_remove_global_event_listener(Second);
+    atk_remove_global_event_listener(Again);
+}
+
 } // namespace
