@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -721,6 +722,10 @@ void SyncStates(AtkObject* P) {
     TPeerState* S = StateOf(P);
     if (!S->Object || !S->StatesKnown) return;
     const TAccStates Old = S->States, New = S->Object->States();
+    // A focus told here is the focus: the one before loses it first, and the focus event that
+    // follows tells nothing twice.
+    if (New.Contains(asFocused) && !Old.Contains(asFocused) && G().Focused != P)
+        if (AtkObject* Before = std::exchange(G().Focused, P)) SyncStates(Before);
     S->States = New;
     const bool Window = IsWindowRole(S->Object->Role());
     for (int s = asActive; s <= asVisited; ++s) {

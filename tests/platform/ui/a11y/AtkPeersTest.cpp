@@ -289,6 +289,32 @@ TEST_F(AtkPeersTest, EventsBecomeSignalsOnceTheLoopIsIdle) {
     EXPECT_TRUE(Log.Take().empty());
 }
 
+TEST_F(AtkPeersTest, AFocusMovingWithTheSelectionIsToldOnce) {
+    // A list moves its focus with its selection, and reports both.
+    TSignals Log; // outlives the rows: they tell it of their end
+    TWindowTree W;
+    TNode* Rows[] = {W.List->FChildren[0].get(), W.List->FChildren[1].get()};
+    for (int i = 0; i < 2; ++i) {
+        AtkObject* P = AtkPeerOf(Rows[i]);
+        g_object_unref(atk_object_ref_state_set(P));
+        Log.Watch(P, "row " + std::to_string(i));
+    }
+    Rows[0]->FStates.Include(asFocused);
+    NotifyAccEvent(aeFocus, Rows[0]);
+    FlushAtkEvents();
+    EXPECT_EQ(Log.Take(), (std::vector<std::string>{"row 0: state-change focused on"}));
+
+    Rows[0]->FStates.Exclude(asFocused);
+    Rows[1]->FStates.Include(asFocused);
+    Rows[1]->FStates.Include(asSelected);
+    NotifyAccEvent(aeSelection, Rows[1]);
+    NotifyAccEvent(aeFocus, Rows[1]);
+    FlushAtkEvents();
+    EXPECT_EQ(Log.Take(), (std::vector<std::string>{"row 0: state-change focused off",
+                                                    "row 1: state-change focused on",
+                                                    "row 1: state-change selected on"}));
+}
+
 TEST_F(AtkPeersTest, RequestsWaitForTheMessageLoop) {
     TWindowTree W;
     AtkObject* Button = AtkPeerOf(W.Button);
