@@ -10,6 +10,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef Status // Xlib's; the name is a run's field here
+
 namespace {
 
 // Runs Argv with its output gone; the child's id, -1 when it did not start.
@@ -33,9 +37,23 @@ void Stop(pid_t Pid) {
     waitpid(Pid, nullptr, 0);
 }
 
-bool Managed(const std::string& Display) {
-    const std::string Cmd = "xprop -display " + Display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'";
-    return std::system(Cmd.c_str()) == 0;
+// A window manager that follows the desktop's conventions names its check window on the root.
+bool Managed(const std::string& Name) {
+    ::Display* D = XOpenDisplay(Name.c_str());
+    if (!D) return false;
+    bool Found = false;
+    if (const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", True); Check != None) {
+        Atom Type;
+        int Format;
+        unsigned long Count, After;
+        unsigned char* Data = nullptr;
+        Found = XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW, &Type, &Format, &Count,
+                                   &After, &Data) == Success &&
+                Count == 1;
+        if (Data) XFree(Data);
+    }
+    XCloseDisplay(D);
+    return Found;
 }
 
 } // namespace
