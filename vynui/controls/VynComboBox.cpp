@@ -5,6 +5,7 @@
 #include "platform/ui/WinUser.h"
 #include "vynui/controls/VynBitmapScopes.h"
 #include "vynui/controls/VynComboBoxAccessible.h"
+#include "vynui/controls/VynListBox.h"
 #include "vynui/controls/VynScrollBar.h"
 #include "vynui/core/VynUIUtils.h"
 #include "vynui/form/VynAnimate.h"
@@ -1203,33 +1204,9 @@ void TVynComboBox::MoveKeyItem(Word Key) {
         if (it->FEnabled) rows.push_back(it);
     if (rows.empty()) return;
     TVynCboxItem* cur = FMouseItemOver ? FMouseItemOver : FSelItem;
-    const Integer n = Integer(rows.size());
-    Integer i = Integer(std::find(rows.begin(), rows.end(), cur) - rows.begin());
-    const bool none = i >= n;
-    const Integer page = FSetting->DropDownCount();
-    switch (Key) {
-    case VK_UP:
-        i = none ? 0 : i - 1;
-        break;
-    case VK_DOWN:
-        i = none ? 0 : i + 1;
-        break;
-    case VK_HOME:
-        i = 0;
-        break;
-    case VK_END:
-        i = n - 1;
-        break;
-    case VK_PRIOR:
-        i = none ? 0 : i - page;
-        break;
-    case VK_NEXT:
-        i = none ? 0 : i + page;
-        break;
-    default:
-        return;
-    }
-    i = std::clamp<Integer>(i, 0, n - 1);
+    const Integer at = Integer(std::find(rows.begin(), rows.end(), cur) - rows.begin());
+    const Integer i = KeyedRowIndex(Key, at, Integer(rows.size()), FSetting->DropDownCount());
+    if (i < 0) return;
     if (rows[size_t(i)] != FMouseItemOver) CloseListItemHint();
     FMouseItemOver = rows[size_t(i)];
     FCheckItemOver = nullptr;

@@ -60,7 +60,7 @@ TAccessible* TVynCboxItemAccessible::Parent() const {
 TVynComboListAccessible::TVynComboListAccessible(TVynComboBoxAccessible* Combo) : FCombo(Combo) {}
 
 TVynComboListAccessible::~TVynComboListAccessible() {
-    FRows.clear();
+    FRows.Clear();
 }
 
 TVynComboBox* TVynComboListAccessible::Combo() const {
@@ -102,13 +102,11 @@ bool TVynComboListAccessible::SetChildSelected(Integer Index, bool Select) {
 }
 
 TVynCboxItemAccessible* TVynComboListAccessible::Row(TVynCboxItem* Item) const {
-    auto& R = FRows[Item];
-    if (!R) R = std::make_unique<TVynCboxItemAccessible>(const_cast<TVynComboListAccessible*>(this), Item);
-    return R.get();
+    return FRows.Of(const_cast<TVynComboListAccessible*>(this), Item);
 }
 
 void TVynComboListAccessible::ItemGone(const TVynCboxItem* Item) {
-    FRows.erase(Item);
+    FRows.Gone(Item);
 }
 
 // ---- the combo box ------------------------------------------------------------------------------

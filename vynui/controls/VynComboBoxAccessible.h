@@ -6,7 +6,8 @@
 
 #include "platform/ui/ControlAccessible.h"
 
-#include <map>
+#include "vynui/controls/VynItemAccessibles.h"
+
 #include <memory>
 
 class TVynComboBox;
@@ -50,7 +51,7 @@ public:
 
 private:
     TVynComboBoxAccessible* FCombo;
-    mutable std::map<const TVynCboxItem*, std::unique_ptr<TVynCboxItemAccessible>> FRows;
+    mutable TVynItemAccessibles<TVynCboxItem, TVynCboxItemAccessible, TVynComboListAccessible> FRows;
 };
 
 class TVynComboBoxAccessible : public TControlAccessible {

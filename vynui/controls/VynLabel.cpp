@@ -403,7 +403,8 @@ void TVynLabel::DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte Alph
         }
         // The keyboard's place: a thin frame in the caption's colour just around the caption.
         if (Focused()) {
-            TRect fr(textR.Left - 2, textR.Top - 1, textR.Right + 2, textR.Bottom + 1);
+            const Integer gap = GetValueByDPI(2);
+            TRect fr(textR.Left - gap, textR.Top - gap, textR.Right + gap, textR.Bottom + gap);
             IntersectRect(fr, fr, Arect);
             DrawRectangle(DstBmp, fr, font.Color(), 0.5, AlphaValue, false);
         }

@@ -1352,29 +1352,43 @@ bool TVynListBox::SelectByKey(Word Key) {
     for (const auto& it : FItemList)
         if (it->FVisible) shown.push_back(it.get());
     if (shown.empty()) return false;
-    const Integer n = Integer(shown.size());
     TVynLBoxItem* cur = SelectedItem();
-    Integer i = Integer(std::find(shown.begin(), shown.end(), cur) - shown.begin());
+    const Integer at = Integer(std::find(shown.begin(), shown.end(), cur) - shown.begin());
     // A page is as many items as the view shows whole, one at least.
-    const Integer step = std::max<Integer>(1, VertPageSize() / std::max<Integer>(1, MeasureItem(shown.front()) +
-                                                                                        FMarginSet->Item()));
+    const Integer page =
+        std::max<Integer>(1, VertPageSize() / std::max<Integer>(1, MeasureItem(shown.front()) + FMarginSet->Item()));
+    TVynLBoxItem* target = shown[size_t(KeyedRowIndex(Key, at, Integer(shown.size()), page))];
+    if (target != cur || !target->FSelected) MakeItemVisible(target, false);
+    return true;
+}
+
+Integer KeyedRowIndex(Word Key, Integer Current, Integer Count, Integer Page) {
+    if (Count <= 0) return -1;
+    const bool none = Current < 0 || Current >= Count;
+    Integer i = 0;
     switch (Key) {
+    case VK_UP:
+        i = none ? 0 : Current - 1;
+        break;
+    case VK_DOWN:
+        i = none ? 0 : Current + 1;
+        break;
     case VK_HOME:
         i = 0;
         break;
     case VK_END:
-        i = n - 1;
+        i = Count - 1;
         break;
     case VK_PRIOR:
-        i = i >= n ? 0 : i - step;
+        i = none ? 0 : Current - Page;
+        break;
+    case VK_NEXT:
+        i = none ? 0 : Current + Page;
         break;
     default:
-        i = i >= n ? n - 1 : i + step;
-        break;
+        return -1;
     }
-    TVynLBoxItem* target = shown[size_t(std::clamp<Integer>(i, 0, n - 1))];
-    if (target != cur || !target->FSelected) MakeItemVisible(target, false);
-    return true;
+    return std::clamp<Integer>(i, 0, Count - 1);
 }
 
 // ---- assistive technologies ---------------------------------------------------------------------

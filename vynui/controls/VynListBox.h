@@ -177,6 +177,11 @@ using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, Inte
 // Target is null when the drag was cancelled or not accepted.
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
 
+// Where a key moves the keyboard's row among Count rows: Up and Down by one, Page Up and Page
+// Down by Page, Home and End to the ends, clamped to the rows; from no row (Current outside
+// 0 .. Count - 1) every key but End goes to the first. -1 for another key or no rows.
+Integer KeyedRowIndex(Word Key, Integer Current, Integer Count, Integer Page);
+
 // ---- the list box -------------------------------------------------------------------------------
 
 class TVynListBox : public TVynUIScrollParentControl {
@@ -244,8 +249,8 @@ public:
     void MakeItemVisible(TVynLBoxItem* Aitem, bool Ani);
     void AnimateScrollTo(Integer Target);
     // Selects the first or the last visible item for Home or End, the one a page of items up or
-    // down for Page Up or Page Down (from the first or the last with no selection), and scrolls it
-    // into view; false for other keys and for a list with no visible item.
+    // down for Page Up or Page Down (the first with no selection), and scrolls it into view; false
+    // for other keys and for a list with no visible item.
     bool SelectByKey(Word Key);
     void DoCancelAllSelected();
     // Sum over visible items of (scaled height + item gap), less one gap, plus the horizontal

@@ -63,7 +63,7 @@ bool TVynLBoxItemAccessible::SetFocus() {
 TVynListBoxAccessible::TVynListBoxAccessible(TVynListBox* List) : TControlAccessible(List), FList(List) {}
 
 TVynListBoxAccessible::~TVynListBoxAccessible() {
-    FRows.clear();
+    FRows.Clear();
 }
 
 TAccStates TVynListBoxAccessible::States() const {
@@ -90,11 +90,9 @@ bool TVynListBoxAccessible::SetChildSelected(Integer Index, bool Select) {
 }
 
 TVynLBoxItemAccessible* TVynListBoxAccessible::Row(TVynLBoxItem* Item) const {
-    auto& R = FRows[Item];
-    if (!R) R = std::make_unique<TVynLBoxItemAccessible>(const_cast<TVynListBoxAccessible*>(this), Item);
-    return R.get();
+    return FRows.Of(const_cast<TVynListBoxAccessible*>(this), Item);
 }
 
 void TVynListBoxAccessible::ItemGone(const TVynLBoxItem* Item) {
-    FRows.erase(Item);
+    FRows.Gone(Item);
 }

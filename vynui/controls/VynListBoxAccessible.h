@@ -6,7 +6,8 @@
 
 #include "platform/ui/ControlAccessible.h"
 
-#include <map>
+#include "vynui/controls/VynItemAccessibles.h"
+
 #include <memory>
 
 class TVynListBox;
@@ -53,5 +54,5 @@ public:
 
 private:
     TVynListBox* FList;
-    mutable std::map<const TVynLBoxItem*, std::unique_ptr<TVynLBoxItemAccessible>> FRows;
+    mutable TVynItemAccessibles<TVynLBoxItem, TVynLBoxItemAccessible, TVynListBoxAccessible> FRows;
 };
