@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +66,7 @@ struct TAtkGlobals {
     bool Installed = false;
     std::vector<TPending> Pending;
     guint FlushSource = 0;
+    guint RetellSource = 0; // the active window and the focus told again to new listeners
     bool Flushing = false;
     // Changes the desktop asked for, run from the message loop (see AtkPeers.h).
     HWND DeferWnd = nullptr;
@@ -720,6 +722,10 @@ void SyncStates(AtkObject* P) {
     TPeerState* S = StateOf(P);
     if (!S->Object || !S->StatesKnown) return;
     const TAccStates Old = S->States, New = S->Object->States();
+    // A focus told here is the focus: the one before loses it first, and the focus event that
+    // follows tells nothing twice.
+    if (New.Contains(asFocused) && !Old.Contains(asFocused) && G().Focused != P)
+        if (AtkObject* Before = std::exchange(G().Focused, P)) SyncStates(Before);
     S->States = New;
     const bool Window = IsWindowRole(S->Object->Role());
     for (int s = asActive; s <= asVisited; ++s) {
@@ -959,6 +965,26 @@ TAtkPlatform* Platform() {
 }
 TAccPlatform* GPreviousPlatform = nullptr;
 
+// The bridge hooks the objects' signals only once a screen reader listens, and unhooks them when
+// the last one goes: a window activated and a focus moved before that went unheard (the window
+// usually shows before the program reaches the registry). So when the hooks come, the active window
+// and the focus are told again, as on a window's activation.
+gboolean RetellFromLoop(gpointer) {
+    G().RetellSource = 0;
+    FlushAtkEvents();
+    TAccessible* Root = ApplicationAccessible();
+    for (Integer i = 0, n = Root->ChildCount(); i < n; ++i)
+        if (TAccessible* W = Root->Child(i); W && W->States().Contains(asActive))
+            AnnounceState(PeerOf(W), asActive, false);
+    if (AtkObject* P = G().Focused; P && ObjectOf(P) && ObjectOf(P)->States().Contains(asFocused)) {
+        AnnounceState(P, asFocused, false);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        atk_focus_tracker_notify(P);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+    return G_SOURCE_REMOVE;
+}
+
 // ---- ATK's utility ------------------------------------------------------------------------------
 
 // "Toolkit:Type:signal": an emission hook on that signal of that type (the bridge's way of
@@ -969,6 +995,8 @@ guint UtilAddGlobalEventListener(GSignalEmissionHook Listener, const gchar* Even
     if (g_strv_length(Parts) == 3)
         if (GType Type = g_type_from_name(Parts[1]))
             if (guint Signal = g_signal_lookup(Parts[2], Type)) {
+                if (G().Listeners.empty() && !G().RetellSource)
+                    G().RetellSource = g_idle_add(RetellFromLoop, nullptr);
                 Id = G().NextListener++;
                 G().Listeners[Id] = {Signal,
                                      g_signal_add_emission_hook(Signal, 0, Listener, nullptr, nullptr)};
@@ -1033,6 +1061,8 @@ void RemoveAtkPlatform() {
     SetAccPlatform(GPreviousPlatform);
     if (G().FlushSource) g_source_remove(G().FlushSource);
     G().FlushSource = 0;
+    if (G().RetellSource) g_source_remove(G().RetellSource);
+    G().RetellSource = 0;
     G().Pending.clear();
     while (!G().Peers.empty())
         ForgetPeer(const_cast<TAccessible*>(G().Peers.begin()->first));

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -76,48 +75,11 @@ int Field(const std::string& Info, const std::string& Name) {
 
 } // namespace
 
-TProgramWindow::TProgramWindow(const TProgramOptions& O) : FFolder(FDir.Path()) {
-    namespace fs = std::filesystem;
-    // The program, its languages and help pages: a portable folder of its own.
-    fs::copy_file(BinDir + "/tolvix", FDir / "tolvix");
-    fs::permissions(FDir / "tolvix", fs::perms::owner_all);
-    fs::create_directory_symlink(BinDir + "/Languages", FDir / "Languages");
-    fs::create_directory_symlink(BinDir + "/help", FDir / "help");
-    // The helper tools; the diagnostic tool may take its time.
-    fs::create_directories(FDir / "tools");
-    fs::create_symlink(BinDir + "/powershell", FDir / "tools/powershell");
-    if (O.GraphicsDelaySeconds > 0)
-        WriteScript(FDir / "tools", "dxdiag",
-                    "echo $$ > '" + (FDir / "dxdiag.pid") + "'\nsleep " + std::to_string(O.GraphicsDelaySeconds) +
-                        "\nexec '" + BinDir + "/dxdiag' \"$@\"\n");
-    else
-        fs::create_symlink(BinDir + "/dxdiag", FDir / "tools/dxdiag");
-    // The desktop's opener, noting what it is asked to open.
-    fs::create_directories(FDir / "opener");
-    WriteScript(FDir / "opener", "xdg-open", "printf '%s\\n' \"$1\" >> '" + (FDir / "opened") + "'\n");
-    // No update server is reachable: the check fails at once, without a prompt.
-    std::string Config = O.Config;
-    if (Config.find("UpdateURL=") == std::string::npos) {
-        if (Config.find("[General]") == std::string::npos) Config = "[General]\n" + Config;
-        Config.insert(Config.find("[General]") + 10, "UpdateURL=http://127.0.0.1:9/getinfo.php\n");
-    }
-    WriteTestFile(FDir / "config.ini", Config);
-
-    std::vector<std::string> Env = {
-        "PATH=" + (FDir / "opener") + ":/usr/bin:/bin",
-        "DISPLAY=" + Display(),
-        "HOME=" + FDir.Path(),
-        "XDG_RUNTIME_DIR=" + FDir.Path(),
-        "XDG_CONFIG_HOME=" + (FDir / "xdg"),
-        "LANG=C.UTF-8",
-        "TOLVIX_SYSROOT=" + MachineFixture(O.Machine),
-        "TOLVIX_TOOL_PATH=" + (FDir / "tools"),
-    };
+TProgramWindow::TProgramWindow(const TProgramOptions& O) : FDir(O.Config, O.GraphicsDelaySeconds) {
+    std::vector<std::string> Env = FDir.Environment(O.Machine);
+    Env.push_back("DISPLAY=" + Display());
     if (O.Dpi > 0) Env.push_back("TOLVIX_DPI=" + std::to_string(O.Dpi));
-    // A sanitizer build of the program reports as the tests' own executable does.
-    for (const char* Name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
-        if (const char* V = std::getenv(Name)) Env.push_back(std::string(Name) + "=" + V);
-    FPid = Spawn({FDir / "tolvix"}, Env, FDir / "output");
+    FPid = Spawn({FDir.Program()}, Env, FDir / "output");
     if (FPid <= 0) {
         ADD_FAILURE() << "the program did not start";
         return;
@@ -142,10 +104,6 @@ TProgramWindow::~TProgramWindow() {
     for (const char* Report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                                "WARNING: ThreadSanitizer"})
         if (Output.find(Report) != std::string::npos) ADD_FAILURE() << Output;
-    // A slowed-down tool outlives the program that started it; the program gave it a process group
-    // of its own, which goes now.
-    const pid_t Tool = std::atoi(ReadTestFile(FDir / "dxdiag.pid").c_str());
-    if (Tool > 0 && getpgid(Tool) == Tool && Tool != getpgrp()) kill(-Tool, SIGKILL);
 }
 
 bool TProgramWindow::Running() {
@@ -183,11 +141,11 @@ bool TProgramWindow::Close(int TimeoutMs, int* Status) {
 }
 
 std::string TProgramWindow::Opened() const {
-    return ReadTestFile(FDir / "opened");
+    return FDir.Opened();
 }
 
 std::string TProgramWindow::Config() const {
-    return ReadTestFile(FDir / "config.ini");
+    return FDir.Config();
 }
 
 std::string TProgramWindow::Errors() const {

@@ -1,11 +1,10 @@
 #pragma once
 // The built program run as a user runs it on the X display the tests were given, with a window
-// manager and a compositor, in a program folder of its own: its settings file, a stand-in for the
-// desktop's opener that notes every address, and helper tools that may be slowed down.
+// manager and a compositor, in a program folder of its own (ProgramFolder.h).
 
 #include "platform/rtl/Types.h"
 #include "platform/ui/gui/support/DisplayHarness.h"
-#include "support/ScratchDir.h"
+#include "ProgramFolder.h"
 
 #include <string>
 #include <sys/types.h>
@@ -51,11 +50,10 @@ public:
     std::string Opened() const;
     std::string Config() const;
     std::string Errors() const;
-    const std::string& Folder() const { return FFolder; }
+    const std::string& Folder() const { return FDir.Path(); }
 
 private:
-    TScratchDir FDir;
-    std::string FFolder;
+    TProgramFolder FDir;
     pid_t FPid = -1;
     unsigned long FWindow = 0;
     bool FEnded = false;

@@ -289,6 +289,32 @@ TEST_F(AtkPeersTest, EventsBecomeSignalsOnceTheLoopIsIdle) {
     EXPECT_TRUE(Log.Take().empty());
 }
 
+TEST_F(AtkPeersTest, AFocusMovingWithTheSelectionIsToldOnce) {
+    // A list moves its focus with its selection, and reports both.
+    TSignals Log; // outlives the rows: they tell it of their end
+    TWindowTree W;
+    TNode* Rows[] = {W.List->FChildren[0].get(), W.List->FChildren[1].get()};
+    for (int i = 0; i < 2; ++i) {
+        AtkObject* P = AtkPeerOf(Rows[i]);
+        g_object_unref(atk_object_ref_state_set(P));
+        Log.Watch(P, "row " + std::to_string(i));
+    }
+    Rows[0]->FStates.Include(asFocused);
+    NotifyAccEvent(aeFocus, Rows[0]);
+    FlushAtkEvents();
+    EXPECT_EQ(Log.Take(), (std::vector<std::string>{"row 0: state-change focused on"}));
+
+    Rows[0]->FStates.Exclude(asFocused);
+    Rows[1]->FStates.Include(asFocused);
+    Rows[1]->FStates.Include(asSelected);
+    NotifyAccEvent(aeSelection, Rows[1]);
+    NotifyAccEvent(aeFocus, Rows[1]);
+    FlushAtkEvents();
+    EXPECT_EQ(Log.Take(), (std::vector<std::string>{"row 0: state-change focused off",
+                                                    "row 1: state-change focused on",
+                                                    "row 1: state-change selected on"}));
+}
+
 TEST_F(AtkPeersTest, RequestsWaitForTheMessageLoop) {
     TWindowTree W;
     AtkObject* Button = AtkPeerOf(W.Button);
@@ -353,6 +379,38 @@ TEST_F(AtkPeersTest, TheBridgesListenersHearEverySignalAndEveryKey) {
     atk_remove_key_event_listener(K);
     EXPECT_FALSE(AtkKeyEvent(false, 0xFF63, 118, 0, 3, "Insert"));
     EXPECT_EQ(Keys, (std::vector<std::string>{"97 a down", "65379 Insert down"}));
+}
+
+TEST_F(AtkPeersTest, TheFocusIsToldAgainWhenTheBridgeStartsListening) {
+    // The bridge hooks the signals only once a screen reader listens: the focus moved before that
+    // is told again then, once the loop is idle.
+    TWindowTree W;
+    W.Button->FStates.Include(asFocused);
+    NotifyAccEvent(aeFocus, W.Button);
+    FlushAtkEvents();
+    static std::vector<std::string> Heard;
+    Heard.clear();
+    auto Hear = [](GSignalInvocationHint*, guint, const GValue* V, gpointer) -> gboolean {
+        Heard.push_back(NameOf(ATK_OBJECT(g_value_get_object(&V[0]))) + " " + g_value_get_string(&V[1]) +
+                        (g_value_get_boolean(&V[2]) ? " on" : " off"));
+        return TRUE;
+    };
+    const guint Id = atk_add_global_event_listener(Hear, "Gtk:AtkObject:state-change");
+    EXPECT_TRUE(Heard.empty());
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_EQ(Heard, (std::vector<std::string>{"OK focused on"}));
+    atk_remove_global_event_listener(Id);
+
+    // Nothing is retold while the bridge listens on; a focus that went is not retold either.
+    const guint Again = atk_add_global_event_listener(Hear, "Gtk:AtkObject:state-change");
+    const guint Second = atk_add_global_event_listener(Hear, "Gtk:AtkObject:property-change");
+    W.Button->FStates.Exclude(asFocused);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_EQ(Heard.size(), 1u);
+    atk_remove_global_event_listener(Second);
+    atk_remove_global_event_listener(Again);
 }
 
 } // namespace

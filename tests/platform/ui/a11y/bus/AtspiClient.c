@@ -1,12 +1,32 @@
-/* A screen reader's view of a program, for the end-to-end test: starts the program, waits for it
- * on the accessibility bus, prints its tree, then works the test window through the bus (actions,
- * a focus request) and prints the events that answer, each awaited with a deadline.
+/* A screen reader's view of a program, for the end-to-end tests: starts the program, waits for it
+ * on the accessibility bus, then follows a script: prints the tree, types keys, works objects
+ * through the bus (actions, focus requests) and prints the events that answer, each awaited
+ * within one deadline for the whole run.
  *
- * Usage: a11y_client [--report FILE] SECONDS APPLICATION PROGRAM [ARGUMENT...]
- *   Writes to FILE (else standard output, which the bus's own daemons share). Reports "not found"
- *   and ends with 2 when APPLICATION does not show up within SECONDS; ends
- *   with 1 when an awaited event does not come; 0 when everything came and the program ended
- *   well. The program is ended when the client gives up. */
+ * Usage: a11y_client [--report FILE] SCRIPT SECONDS APPLICATION PROGRAM [ARGUMENT...]
+ *   APPLICATION is a pattern for its name. Writes to FILE (else standard output, which the bus's own daemons share). Reports "not found"
+ *   and ends with 2 when APPLICATION does not show up within SECONDS; ends with 1 when something
+ *   awaited does not come; 0 when the script ran through and the program, if it ended, ended well.
+ *   The program is ended when the client gives up or the script ends with it running.
+ *
+ * The script, one command a line (words quoted as in the shell, # starts a comment). NAME is a
+ * pattern (* and ?) for an object's name; the first object in the tree, depth first, that matches
+ * is meant.
+ *   tree [relative] [NAME]      prints the tree (of the object, else of the program): role, name,
+ *                               description, states, rectangle, relations, actions; relative:
+ *                               each window's rectangle at 0,0, its objects' from the window's corner,
+ *                               "nowhere" for an empty one
+ *   until ROLE NAME [STATE|-STATE...]  waits for such an object with (and without) those states
+ *   idle                        waits until nothing in the tree is busy
+ *   type XDOTOOL-ARGUMENT...    runs xdotool beside (the reader answers keys while they wait),
+ *                               once the one before has ended
+ *   await TYPE NAME [DETAIL]    waits for the next event of TYPE from such an object (with that
+ *                               detail: a state's new value); "key" for a key the reader saw,
+ *                               named by its text
+ *   absent TYPE NAME            prints every such event that came so far
+ *   click NAME                  does the object's first action
+ *   focus NAME                  asks the object to take the focus
+ *   ended                       waits for the program to end */
 
 #include <atspi/atspi.h>
 #include <glib.h>
@@ -29,12 +49,16 @@ static gint64 Deadline;
 static GPid Child;
 static gboolean ChildEnded;
 static gint ChildStatus;
+static AtspiAccessible* App;
+static guint Seen; /* events up to here were awaited already */
+static gboolean Typing; /* an xdotool runs */
 
 static void OnEvent(AtspiEvent* E, void* Data) {
     TEvent* R = g_new0(TEvent, 1);
     R->Type = g_strdup(E->type);
     R->Role = E->source ? atspi_accessible_get_role_name(E->source, NULL) : g_strdup("");
     R->Name = E->source ? atspi_accessible_get_name(E->source, NULL) : g_strdup("");
+    if (!R->Name) R->Name = g_strdup("");
     R->Detail1 = E->detail1;
     if (getenv("A11Y_CLIENT_TRACE"))
         fprintf(stderr, "[%s %s \"%s\" %d]\n", R->Type, R->Role, R->Name, R->Detail1);
@@ -66,6 +90,11 @@ static void OnChildEnded(GPid Pid, gint Status, gpointer Data) {
     g_spawn_close_pid(Pid);
 }
 
+static void OnTyped(GPid Pid, gint Status, gpointer Data) {
+    Typing = FALSE;
+    g_spawn_close_pid(Pid);
+}
+
 static gboolean Expired(void) {
     return g_get_monotonic_time() > Deadline;
 }
@@ -83,23 +112,48 @@ static void GiveUp(const char* What) {
     exit(1);
 }
 
+static gboolean Matches(const char* Pattern, const char* Text) {
+    return g_pattern_match_simple(Pattern, Text ? Text : "");
+}
+
+static AtspiStateType StateNamed(const char* Nick) {
+    GEnumClass* Names = g_type_class_ref(ATSPI_TYPE_STATE_TYPE);
+    GEnumValue* V = g_enum_get_value_by_nick(Names, Nick);
+    const AtspiStateType S = V ? (AtspiStateType)V->value : ATSPI_STATE_INVALID;
+    g_type_class_unref(Names);
+    return S;
+}
+
 static gchar* StatesText(AtspiAccessible* A) {
     AtspiStateSet* Set = atspi_accessible_get_state_set(A);
     GArray* States = atspi_state_set_get_states(Set);
     GEnumClass* Names = g_type_class_ref(ATSPI_TYPE_STATE_TYPE);
-    GString* Out = g_string_new("");
+    GString* Text = g_string_new("");
     for (guint i = 0; i < States->len; ++i) {
         GEnumValue* V = g_enum_get_value(Names, g_array_index(States, AtspiStateType, i));
-        if (Out->len) g_string_append_c(Out, ' ');
-        g_string_append(Out, V ? V->value_nick : "?");
+        if (Text->len) g_string_append_c(Text, ' ');
+        g_string_append(Text, V ? V->value_nick : "?");
     }
     g_type_class_unref(Names);
     g_array_free(States, TRUE);
     g_object_unref(Set);
-    return g_string_free(Out, FALSE);
+    return g_string_free(Text, FALSE);
 }
 
-static void PrintTree(AtspiAccessible* A, int Depth) {
+static gboolean Extents(AtspiAccessible* A, AtspiRect* R) {
+    AtspiComponent* C = atspi_accessible_get_component_iface(A);
+    if (!C) return FALSE;
+    AtspiRect* E = atspi_component_get_extents(C, ATSPI_COORD_TYPE_SCREEN, NULL);
+    g_object_unref(C);
+    if (!E) return FALSE;
+    *R = *E;
+    g_free(E);
+    return TRUE;
+}
+
+/* Origin: where the rectangles count from, NULL for the screen's corner. Relative, each window
+ * counts from its own corner, and its objects from it. */
+static void PrintTree(AtspiAccessible* A, int Depth, gboolean Relative, const AtspiRect* Origin) {
     gchar* Role = atspi_accessible_get_role_name(A, NULL);
     gchar* Name = atspi_accessible_get_name(A, NULL);
     gchar* Description = atspi_accessible_get_description(A, NULL);
@@ -107,13 +161,35 @@ static void PrintTree(AtspiAccessible* A, int Depth) {
     fprintf(Out, "%*s%s \"%s\"", Depth * 2, "", Role, Name ? Name : "");
     if (Description && *Description) fprintf(Out, " - \"%s\"", Description);
     fprintf(Out, " [%s]", States);
-    AtspiComponent* C = atspi_accessible_get_component_iface(A);
-    if (C) {
-        AtspiRect* R = atspi_component_get_extents(C, ATSPI_COORD_TYPE_SCREEN, NULL);
-        if (R) fprintf(Out, " %d,%d %dx%d", R->x, R->y, R->width, R->height);
-        g_free(R);
-        g_object_unref(C);
+    AtspiRect R, Base = {0};
+    if (Origin) Base = *Origin;
+    if (Extents(A, &R)) {
+        AtspiAccessible* Parent = atspi_accessible_get_parent(A, NULL);
+        if (Relative && Parent && atspi_accessible_get_role(Parent, NULL) == ATSPI_ROLE_APPLICATION) Base = R;
+        if (Parent) g_object_unref(Parent);
+        /* Where an object shows nowhere depends on the platform, not on the window. */
+        if (Relative && R.width <= 0 && R.height <= 0)
+            fprintf(Out, " nowhere");
+        else
+            fprintf(Out, " %d,%d %dx%d", R.x - Base.x, R.y - Base.y, R.width, R.height);
     }
+    GArray* Relations = atspi_accessible_get_relation_set(A, NULL);
+    GEnumClass* Kinds = g_type_class_ref(ATSPI_TYPE_RELATION_TYPE);
+    for (guint i = 0; Relations && i < Relations->len; ++i) {
+        AtspiRelation* Rel = g_array_index(Relations, AtspiRelation*, i);
+        GEnumValue* V = g_enum_get_value(Kinds, atspi_relation_get_relation_type(Rel));
+        fprintf(Out, " %s:", V ? V->value_nick : "?");
+        for (gint t = 0; t < atspi_relation_get_n_targets(Rel); ++t) {
+            AtspiAccessible* T = atspi_relation_get_target(Rel, t);
+            gchar* TName = T ? atspi_accessible_get_name(T, NULL) : NULL;
+            fprintf(Out, " \"%s\"", TName ? TName : "");
+            g_free(TName);
+            if (T) g_object_unref(T);
+        }
+        g_object_unref(Rel);
+    }
+    g_type_class_unref(Kinds);
+    if (Relations) g_array_free(Relations, TRUE);
     AtspiAction* Act = atspi_accessible_get_action_iface(A);
     if (Act) {
         gint N = atspi_action_get_n_actions(Act, NULL);
@@ -134,57 +210,81 @@ static void PrintTree(AtspiAccessible* A, int Depth) {
     for (gint i = 0; i < N; ++i) {
         AtspiAccessible* Ch = atspi_accessible_get_child_at_index(A, i, NULL);
         if (Ch) {
-            PrintTree(Ch, Depth + 1);
+            PrintTree(Ch, Depth + 1, Relative, Relative ? &Base : NULL);
             g_object_unref(Ch);
         }
     }
 }
 
-/* The first object named Name under A, depth first. */
-static AtspiAccessible* Find(AtspiAccessible* A, const char* Name) {
-    gchar* N = atspi_accessible_get_name(A, NULL);
-    gboolean Match = N && !strcmp(N, Name);
-    g_free(N);
-    if (Match) return g_object_ref(A);
+typedef gboolean (*TTest)(AtspiAccessible* A, gchar** Words);
+
+/* The first object under A, depth first, that passes Test. */
+static AtspiAccessible* Find(AtspiAccessible* A, TTest Test, gchar** Words) {
+    if (Test(A, Words)) return g_object_ref(A);
     gint Count = atspi_accessible_get_child_count(A, NULL);
     for (gint i = 0; i < Count; ++i) {
         AtspiAccessible* Ch = atspi_accessible_get_child_at_index(A, i, NULL);
-        AtspiAccessible* Hit = Ch ? Find(Ch, Name) : NULL;
+        AtspiAccessible* Hit = Ch ? Find(Ch, Test, Words) : NULL;
         if (Ch) g_object_unref(Ch);
         if (Hit) return Hit;
     }
     return NULL;
 }
 
-static AtspiAccessible* MustFind(AtspiAccessible* App, const char* Name) {
+/* Words: the name's pattern. */
+static gboolean Named(AtspiAccessible* A, gchar** Words) {
+    gchar* N = atspi_accessible_get_name(A, NULL);
+    const gboolean Match = Matches(Words[0], N);
+    g_free(N);
+    return Match;
+}
+
+/* Words: role, the name's pattern, then states it has (or, with a minus, lacks). */
+static gboolean Like(AtspiAccessible* A, gchar** Words) {
+    gchar* Role = atspi_accessible_get_role_name(A, NULL);
+    gboolean Match = Role && !strcmp(Role, Words[0]) && Named(A, Words + 1);
+    g_free(Role);
+    if (!Match) return FALSE;
+    AtspiStateSet* Set = atspi_accessible_get_state_set(A);
+    for (gchar** S = Words + 2; *S && Match; ++S) {
+        const gboolean Lacks = **S == '-';
+        Match = atspi_state_set_contains(Set, StateNamed(*S + Lacks)) != Lacks;
+    }
+    g_object_unref(Set);
+    return Match;
+}
+
+static gboolean Busy(AtspiAccessible* A, gchar** Words) {
+    AtspiStateSet* Set = atspi_accessible_get_state_set(A);
+    const gboolean B = atspi_state_set_contains(Set, ATSPI_STATE_BUSY);
+    g_object_unref(Set);
+    return B;
+}
+
+static AtspiAccessible* MustFind(TTest Test, gchar** Words, const char* What) {
     while (!Expired()) {
-        AtspiAccessible* A = Find(App, Name);
+        AtspiAccessible* A = Find(App, Test, Words);
         if (A) return A;
         Pump();
     }
-    GiveUp(Name);
+    GiveUp(What);
     return NULL;
 }
 
-static void Click(AtspiAccessible* App, const char* Name) {
-    AtspiAccessible* A = MustFind(App, Name);
-    AtspiAction* Act = atspi_accessible_get_action_iface(A);
-    if (!Act || !atspi_action_do_action(Act, 0, NULL)) GiveUp("the click to be taken");
-    fprintf(Out, "click \"%s\"\n", Name);
-    g_object_unref(Act);
-    g_object_unref(A);
+static void PrintEvent(const char* Prefix, const TEvent* E) {
+    fprintf(Out, "%s %s %s \"%s\" %d\n", Prefix, E->Type, E->Role, E->Name, E->Detail1);
 }
 
-/* Waits for the first event from Seen on that has Type and comes from an object named Name, and
- * prints it. */
-static void Await(guint* Seen, const char* Type, const char* Name) {
+/* Waits for the first event after the last awaited one that has Type, comes from an object whose
+ * name matches Name and has Detail (a state's new value; any with NULL), and prints it. */
+static void Await(const char* Type, const char* Name, const char* Detail) {
     gchar* What = g_strdup_printf("%s from \"%s\"", Type, Name);
     for (;;) {
-        for (; *Seen < Events->len; ++*Seen) {
-            TEvent* E = g_ptr_array_index(Events, *Seen);
-            if (!strcmp(E->Type, Type) && !strcmp(E->Name, Name)) {
-                fprintf(Out, "event %s %s \"%s\" %d\n", E->Type, E->Role, E->Name, E->Detail1);
-                ++*Seen;
+        for (; Seen < Events->len; ++Seen) {
+            TEvent* E = g_ptr_array_index(Events, Seen);
+            if (!strcmp(E->Type, Type) && Matches(Name, E->Name) && (!Detail || E->Detail1 == atoi(Detail))) {
+                PrintEvent("event", E);
+                ++Seen;
                 g_free(What);
                 return;
             }
@@ -202,6 +302,117 @@ static void FreeEvent(gpointer P) {
     g_free(E);
 }
 
+static void Usage(const char* Line) {
+    fprintf(stderr, "a11y_client: cannot follow \"%s\"\n", Line);
+    if (!ChildEnded) kill(Child, SIGTERM);
+    exit(64);
+}
+
+/* One line of the script; Words has at least one. */
+static void Follow(gchar** Words, const char* Line) {
+    const char* Cmd = Words[0];
+    const guint N = g_strv_length(Words) - 1;
+    gchar** Args = Words + 1;
+    if (!strcmp(Cmd, "tree")) {
+        const gboolean Relative = N > 0 && !strcmp(Args[0], "relative");
+        AtspiAccessible* Root = N > (guint)Relative ? MustFind(Named, Args + Relative, Line) : g_object_ref(App);
+        PrintTree(Root, 0, Relative, NULL);
+        g_object_unref(Root);
+    } else if (!strcmp(Cmd, "until") && N >= 2) {
+        g_object_unref(MustFind(Like, Args, Line));
+    } else if (!strcmp(Cmd, "idle") && N == 0) {
+        for (AtspiAccessible* B; (B = Find(App, Busy, NULL));) {
+            g_object_unref(B);
+            if (Expired()) GiveUp("nothing to be busy");
+            Pump();
+        }
+    } else if (!strcmp(Cmd, "type") && N > 0) {
+        /* Keys typed one after another arrive in that order. */
+        while (Typing && !Expired())
+            Pump();
+        if (Typing) GiveUp("xdotool to end");
+        GPid Pid;
+        Words[0] = "xdotool";
+        const gboolean Started = g_spawn_async(NULL, Words, NULL, G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD,
+                                               NULL, NULL, &Pid, NULL);
+        Words[0] = (gchar*)Cmd;
+        if (!Started) GiveUp("xdotool");
+        Typing = TRUE;
+        g_child_watch_add(Pid, OnTyped, NULL);
+        fprintf(Out, "%s\n", Line);
+    } else if (!strcmp(Cmd, "await") && (N == 2 || N == 3)) {
+        Await(Args[0], Args[1], N == 3 ? Args[2] : NULL);
+    } else if (!strcmp(Cmd, "absent") && N == 2) {
+        for (guint i = 0; i < Events->len; ++i) {
+            TEvent* E = g_ptr_array_index(Events, i);
+            if (!strcmp(E->Type, Args[0]) && Matches(Args[1], E->Name)) PrintEvent("unexpected", E);
+        }
+    } else if (!strcmp(Cmd, "click") && N == 1) {
+        AtspiAccessible* A = MustFind(Named, Args, Line);
+        AtspiAction* Act = atspi_accessible_get_action_iface(A);
+        if (!Act || !atspi_action_do_action(Act, 0, NULL)) GiveUp("the click to be taken");
+        fprintf(Out, "click \"%s\"\n", Args[0]);
+        g_object_unref(Act);
+        g_object_unref(A);
+    } else if (!strcmp(Cmd, "focus") && N == 1) {
+        AtspiAccessible* A = MustFind(Named, Args, Line);
+        AtspiComponent* C = atspi_accessible_get_component_iface(A);
+        if (!C || !atspi_component_grab_focus(C, NULL)) GiveUp("the focus to be taken");
+        fprintf(Out, "focus \"%s\"\n", Args[0]);
+        g_object_unref(C);
+        g_object_unref(A);
+    } else if (!strcmp(Cmd, "ended") && N == 0) {
+        while (!ChildEnded && !Expired())
+            Pump();
+        if (!ChildEnded) GiveUp("the program to end");
+        fprintf(Out, "ended %s\n", WIFEXITED(ChildStatus) && WEXITSTATUS(ChildStatus) == 0 ? "well" : "badly");
+    } else {
+        Usage(Line);
+    }
+}
+
+static void FollowScript(const char* Path) {
+    gchar* Text = NULL;
+    GError* Err = NULL;
+    if (!g_file_get_contents(Path, &Text, NULL, &Err)) {
+        fprintf(stderr, "a11y_client: %s\n", Err->message);
+        if (!ChildEnded) kill(Child, SIGTERM);
+        exit(64);
+    }
+    gchar** Lines = g_strsplit(Text, "\n", -1);
+    for (gchar** L = Lines; *L; ++L) {
+        gchar* Line = g_strstrip(*L);
+        if (!*Line || *Line == '#') continue;
+        gchar** Words = NULL;
+        if (!g_shell_parse_argv(Line, NULL, &Words, NULL)) Usage(Line);
+        Follow(Words, Line);
+        g_strfreev(Words);
+    }
+    g_strfreev(Lines);
+    g_free(Text);
+}
+
+/* The program's application object, once it has a window on the bus. */
+static AtspiAccessible* FindApplication(const char* Name) {
+    while (!Expired()) {
+        AtspiAccessible* Hit = NULL;
+        AtspiAccessible* Desktop = atspi_get_desktop(0);
+        gint N = atspi_accessible_get_child_count(Desktop, NULL);
+        for (gint i = 0; i < N && !Hit; ++i) {
+            AtspiAccessible* A = atspi_accessible_get_child_at_index(Desktop, i, NULL);
+            gchar* AName = A ? atspi_accessible_get_name(A, NULL) : NULL;
+            if (AName && Matches(Name, AName) && atspi_accessible_get_child_count(A, NULL) > 0)
+                Hit = g_object_ref(A);
+            g_free(AName);
+            if (A) g_object_unref(A);
+        }
+        g_object_unref(Desktop);
+        if (Hit) return Hit;
+        Pump();
+    }
+    return NULL;
+}
+
 int main(int argc, char** argv) {
     Out = stdout;
     if (argc > 2 && !strcmp(argv[1], "--report")) {
@@ -213,13 +424,14 @@ int main(int argc, char** argv) {
         argv += 2;
         argc -= 2;
     }
-    if (argc < 4) {
-        fprintf(stderr, "usage: a11y_client [--report FILE] SECONDS APPLICATION PROGRAM [ARGUMENT...]\n");
+    if (argc < 5) {
+        fprintf(stderr, "usage: a11y_client [--report FILE] SCRIPT SECONDS APPLICATION PROGRAM [ARGUMENT...]\n");
         return 64;
     }
     setvbuf(Out, NULL, _IOLBF, 0);
-    Deadline = g_get_monotonic_time() + (gint64)atoi(argv[1]) * G_USEC_PER_SEC;
-    const char* AppName = argv[2];
+    const char* Script = argv[1];
+    Deadline = g_get_monotonic_time() + (gint64)atoi(argv[2]) * G_USEC_PER_SEC;
+    const char* AppName = argv[3];
     if (atspi_init() < 0) {
         fprintf(stderr, "a11y_client: no accessibility bus\n");
         return 1;
@@ -228,7 +440,8 @@ int main(int argc, char** argv) {
     /* Listening before the program starts: it learns of the listeners when it registers. */
     AtspiEventListener* L = atspi_event_listener_new(OnEvent, NULL, NULL);
     const char* Types[] = {"object:property-change:accessible-name", "object:state-changed:focused",
-                           "window:activate", "window:deactivate"};
+                           "object:state-changed:selected", "object:active-descendant-changed",
+                           "object:selection-changed", "window:activate", "window:deactivate"};
     for (size_t i = 0; i < G_N_ELEMENTS(Types); ++i)
         atspi_event_listener_register(L, Types[i], NULL);
     AtspiDeviceListener* Keys = atspi_device_listener_new(OnKey, NULL, NULL);
@@ -237,28 +450,13 @@ int main(int argc, char** argv) {
                                       ATSPI_KEYLISTENER_SYNCHRONOUS | ATSPI_KEYLISTENER_CANCONSUME, NULL);
 
     GError* Err = NULL;
-    if (!g_spawn_async(NULL, argv + 3, NULL, G_SPAWN_DO_NOT_REAP_CHILD, NULL, NULL, &Child, &Err)) {
+    if (!g_spawn_async(NULL, argv + 4, NULL, G_SPAWN_DO_NOT_REAP_CHILD, NULL, NULL, &Child, &Err)) {
         fprintf(stderr, "a11y_client: %s\n", Err->message);
         return 1;
     }
     g_child_watch_add(Child, OnChildEnded, NULL);
 
-    /* The program, once its window is on the bus. */
-    AtspiAccessible* App = NULL;
-    while (!App && !Expired()) {
-        AtspiAccessible* Desktop = atspi_get_desktop(0);
-        gint N = atspi_accessible_get_child_count(Desktop, NULL);
-        for (gint i = 0; i < N && !App; ++i) {
-            AtspiAccessible* A = atspi_accessible_get_child_at_index(Desktop, i, NULL);
-            gchar* Name = A ? atspi_accessible_get_name(A, NULL) : NULL;
-            if (Name && !strcmp(Name, AppName) && atspi_accessible_get_child_count(A, NULL) > 0)
-                App = g_object_ref(A);
-            g_free(Name);
-            if (A) g_object_unref(A);
-        }
-        g_object_unref(Desktop);
-        if (!App) Pump();
-    }
+    App = FindApplication(AppName);
     if (!App) {
         fprintf(Out, "not found\n");
         if (!ChildEnded) kill(Child, SIGTERM);
@@ -267,53 +465,22 @@ int main(int argc, char** argv) {
     gchar* Toolkit = atspi_accessible_get_toolkit_name(App, NULL);
     fprintf(Out, "toolkit %s\n", Toolkit);
     g_free(Toolkit);
-    PrintTree(App, 0);
 
-    guint Seen = 0;
-    /* Keys typed into the window: the reader takes Insert, Space presses the focused button. The
-     * reader answers them while they wait, so the typing runs beside. */
-    gchar* Typing[] = {"xdotool", "mousemove", "300", "200", "key", "Insert", "x", "space", NULL};
-    if (!g_spawn_async(NULL, Typing, NULL, G_SPAWN_SEARCH_PATH, NULL, NULL, NULL, NULL)) GiveUp("xdotool");
-    Await(&Seen, "key", "Insert");
-    Await(&Seen, "key", "x");
-    Await(&Seen, "key", " ");
-    Await(&Seen, "object:property-change:accessible-name", "Status: renamed 1");
-    for (guint i = 0; i < Events->len; ++i)
-        if (g_str_has_suffix(((TEvent*)g_ptr_array_index(Events, i))->Name, "reached the window"))
-            fprintf(Out, "%s\n", ((TEvent*)g_ptr_array_index(Events, i))->Name);
+    FollowScript(Script);
 
-    Click(App, "Rename");
-    Await(&Seen, "object:property-change:accessible-name", "Status: renamed 2");
-
-    AtspiAccessible* Open = MustFind(App, "Open dialog");
-    AtspiComponent* C = atspi_accessible_get_component_iface(Open);
-    if (!C || !atspi_component_grab_focus(C, NULL)) GiveUp("the focus to be taken");
-    fprintf(Out, "focus \"Open dialog\"\n");
-    g_object_unref(C);
-    g_object_unref(Open);
-    Await(&Seen, "object:state-changed:focused", "Open dialog");
-
-    /* The dialog runs its own loop: the program must answer from inside it too. */
-    Click(App, "Open dialog");
-    Await(&Seen, "window:activate", "A dialog");
-    Await(&Seen, "object:state-changed:focused", "Close");
-    AtspiAccessible* Dialog = MustFind(App, "A dialog");
-    PrintTree(Dialog, 0);
-    g_object_unref(Dialog);
-    Click(App, "Close");
-    Await(&Seen, "window:activate", "Accessibility test");
-
-    Click(App, "Quit");
-    while (!ChildEnded && !Expired())
-        Pump();
-    if (!ChildEnded) GiveUp("the program to end");
-    fprintf(Out, "ended %s\n", WIFEXITED(ChildStatus) && WEXITSTATUS(ChildStatus) == 0 ? "well" : "badly");
+    const gboolean Ran = ChildEnded;
+    if (!ChildEnded) {
+        kill(Child, SIGTERM);
+        while (!ChildEnded && !Expired())
+            Pump();
+    }
     g_object_unref(App);
     atspi_deregister_keystroke_listener(
         Keys, NULL, 0, (1 << ATSPI_KEY_PRESSED_EVENT) | (1 << ATSPI_KEY_RELEASED_EVENT), NULL);
     g_object_unref(Keys);
-    atspi_event_listener_deregister(L, Types[0], NULL);
+    for (size_t i = 0; i < G_N_ELEMENTS(Types); ++i)
+        atspi_event_listener_deregister(L, Types[i], NULL);
     g_object_unref(L);
     g_ptr_array_free(Events, TRUE);
-    return ChildEnded && WIFEXITED(ChildStatus) && WEXITSTATUS(ChildStatus) == 0 ? 0 : 1;
+    return !Ran || (WIFEXITED(ChildStatus) && WEXITSTATUS(ChildStatus) == 0) ? 0 : 1;
 }
