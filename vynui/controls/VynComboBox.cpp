@@ -1155,13 +1155,18 @@ void TVynComboBox::AccListShown() {
     // The keyboard is in the list while it shows, back on the box once it closes.
     if (FListShowing && FSelItem)
         NotifyAccEvent(aeFocus, A->List()->Row(FSelItem));
-    else if (!FListShowing)
+    else if (!FListShowing) {
+        // Closed without a choice, the selection is the chosen item again.
+        if (FSelItem) NotifyAccEvent(aeSelection, A->List()->Row(FSelItem));
         NotifyAccEvent(aeFocus, A);
+    }
 }
 
 void TVynComboBox::AccKeyItemMoved() {
     TVynComboBoxAccessible* A = ComboAccessible();
-    if (A && FMouseItemOver && Focused()) NotifyAccEvent(aeFocus, A->List()->Row(FMouseItemOver));
+    if (!A || !FMouseItemOver || !Focused()) return;
+    NotifyAccEvent(aeSelection, A->List()->Row(FMouseItemOver));
+    NotifyAccEvent(aeFocus, A->List()->Row(FMouseItemOver));
 }
 
 void TVynComboBox::AccSelectionChanged() {

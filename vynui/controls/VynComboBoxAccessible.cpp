@@ -38,8 +38,11 @@ TAccStates TVynCboxItemAccessible::States() const {
     if (FItem->Visible()) S.Include(asVisible);
     const auto& Drawn = C->DrawList();
     if (C->FormShowing() && std::find(Drawn.begin(), Drawn.end(), FItem) != Drawn.end()) S.Include(asShowing);
-    if (FItem == C->SelItem()) S.Include(asSelected);
-    if (FItem == CurrentRow(C) && C->Focused()) S.Include(asFocused);
+    // While the list shows, the row the keyboard is on is the selected one, as in the desktop's own
+    // drop-downs: a reader announces a focused row without the state as "not selected".
+    const TVynCboxItem* Current = CurrentRow(C);
+    if (FItem == (Current ? Current : C->SelItem())) S.Include(asSelected);
+    if (FItem == Current && C->Focused()) S.Include(asFocused);
     return S;
 }
 

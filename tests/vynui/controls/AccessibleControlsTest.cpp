@@ -299,13 +299,27 @@ TEST_F(AccessibleControlsTest, AComboBoxReadsItsTextAndOpensItsListFromTheKeys) 
         EXPECT_EQ(ApplicationAccessible()->ChildCount(), Windows) << "the list's window is not shown apart";
         EXPECT_EQ(FRecorder.Lines(), (std::vector<String>{"state combo box 'English'", "show list ''",
                                                           "focus list item 'English'"}));
+        // The row the keys are on reads as selected while the list shows; closed without a
+        // choice, the chosen item is the selected one again.
+        FRecorder.Clear();
         Key(VK_DOWN);
-        EXPECT_EQ(FRecorder.Lines().back(), "focus list item 'Deutsch'");
+        EXPECT_EQ(FRecorder.Lines(),
+                  (std::vector<String>{"selection list item 'Deutsch'", "focus list item 'Deutsch'"}));
         EXPECT_TRUE(List->Child(1)->States().Contains(asFocused));
+        EXPECT_TRUE(List->Child(1)->States().Contains(asSelected));
+        EXPECT_FALSE(List->Child(0)->States().Contains(asSelected));
+        EXPECT_EQ(List->SelectedCount(), 1);
+        FRecorder.Clear();
         Key(Open == VK_F4 ? VK_F4 : VK_UP, Shift);
         EXPECT_FALSE(C->FormShowing());
         EXPECT_TRUE(A->States().Contains(asCollapsed));
-        EXPECT_EQ(FRecorder.Lines().back(), "focus combo box 'English'");
+        EXPECT_EQ(C->ItemIndex(), 0);
+        EXPECT_TRUE(List->Child(0)->States().Contains(asSelected));
+        EXPECT_FALSE(List->Child(1)->States().Contains(asSelected));
+        const auto Closed = FRecorder.Lines();
+        ASSERT_GE(Closed.size(), 2u);
+        EXPECT_EQ(Closed[Closed.size() - 2], "selection list item 'English'");
+        EXPECT_EQ(Closed.back(), "focus combo box 'English'");
     }
     // Chosen by a technology: the text follows.
     FRecorder.Clear();
