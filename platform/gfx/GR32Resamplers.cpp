@@ -2,6 +2,7 @@
 
 #include "platform/gfx/GR32Blend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
@@ -267,6 +268,197 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
             }
         }
         if (!opaque) CombineLine(buf.data(), d, n, mode, M);
+    }
+}
+
+// ---- opaque stretching ------------------------------------------------------------------------
+//
+// A row is handled as its bytes, four channels a pixel, in 16-bit lanes; the lane loops run in
+// blocks of a fixed size, which the compiler turns into vector code at the default optimisation
+// level, and what depends on where a pixel comes from is looked up per pixel in between.
+
+namespace {
+
+constexpr size_t LaneBlock = 16;
+
+// Lanes [0, N) of Out set to Op(L) for each lane L; a block goes through a buffer of its own, so
+// that no proof is needed that Out and what Op reads do not overlap.
+template <class TOut, class TOp> inline void ForLanes(TOut* Out, size_t N, TOp Op) {
+    size_t l = 0;
+    for (; l + LaneBlock <= N; l += LaneBlock) {
+        TOut t[LaneBlock];
+        for (size_t k = 0; k < LaneBlock; ++k)
+            t[k] = Op(l + k);
+        std::memcpy(Out + l, t, sizeof(t));
+    }
+    for (; l < N; ++l)
+        Out[l] = Op(l);
+}
+
+const Byte* Bytes(const TColor32* P) {
+    return reinterpret_cast<const Byte*>(P);
+}
+
+// Box means when shrinking at most by half on each side: every block is one or two pixels wide and
+// high, so a block's sum is the sum of its rows (one or two) at one pixel or at a pair of
+// neighbours, and the mean a multiplication by 4 / n and a shift.
+void ShrinkByHalfAtMost(TBitmap32& Dst, const TRect& D, const TRect& C, const TBitmap32& Src,
+                        const TAxisMap& mx, const TAxisMap& my) {
+    const Integer W = Src.Width();
+    const size_t lanes = 4 * size_t(W), n = size_t(C.Width());
+    // The column sums of the block's rows at every source pixel, then at every pair of neighbours.
+    std::vector<Word> sums(2 * lanes);
+    Word *acc = sums.data(), *pair = sums.data() + lanes;
+    // Where each target pixel's sum lies (in pixels) and 4 / its columns, a lane at a time.
+    std::vector<size_t> at(n);
+    std::vector<Word> k1(4 * n), k2(4 * n);
+    for (size_t j = 0; j < n; ++j) {
+        const bool two = mx.I1[j] - mx.I0[j] == 2;
+        at[j] = size_t(mx.I0[j]) + (two ? size_t(W) : 0);
+        for (size_t c = 0; c < 4; ++c) {
+            k1[4 * j + c] = two ? 2 : 4;
+            k2[4 * j + c] = two ? 1 : 2;
+        }
+    }
+    std::vector<Word> block(4 * n);
+    for (Integer yi = 0; yi < C.Height(); ++yi) {
+        const Integer y0 = my.I0[size_t(yi)];
+        const bool rows2 = my.I1[size_t(yi)] - y0 == 2;
+        const Byte* r0 = Bytes(Src.ScanLine(y0));
+        if (rows2) {
+            const Byte* r1 = Bytes(Src.ScanLine(y0 + 1));
+            ForLanes(acc, lanes, [&](size_t l) { return Word(r0[l] + r1[l]); });
+        } else {
+            ForLanes(acc, lanes, [&](size_t l) { return Word(r0[l]); });
+        }
+        ForLanes(pair, lanes - 4, [&](size_t l) { return Word(acc[l] + acc[l + 4]); });
+        for (size_t j = 0; j < n; ++j)
+            std::memcpy(&block[4 * j], &sums[4 * at[j]], 4 * sizeof(Word));
+        const Word* k = rows2 ? k2.data() : k1.data();
+        Byte* out = reinterpret_cast<Byte*>(Dst.ScanLine(C.Top + yi) + C.Left);
+        ForLanes(out, 4 * n, [&](size_t l) { return Byte((block[l] * k[l] + 2) >> 2); });
+    }
+}
+
+// floor(X / N) for X below 2^17 and N up to 256 as a float multiplication: the reciprocal is
+// rounded up, which keeps exact quotients whole and is too small an error to reach the next one.
+std::vector<float> Reciprocals(size_t Max) {
+    std::vector<float> r(Max + 1, 0.0f);
+    for (size_t n = 1; n <= Max; ++n) {
+        float f = 1.0f / float(n);
+        while (double(f) * double(n) < 1.0)
+            f = std::nextafter(f, 2.0f);
+        r[n] = f;
+    }
+    return r;
+}
+
+// Box means of blocks up to 16 pixels on a side: a block's sum from running sums along the row of
+// the block's column sums, and the mean by a rounded-up reciprocal.
+void ShrinkBlocks(TBitmap32& Dst, const TRect& D, const TRect& C, const TBitmap32& Src, const TAxisMap& mx,
+                  const TAxisMap& my) {
+    static const std::vector<float> inverse = Reciprocals(256);
+    const Integer W = Src.Width();
+    const size_t lanes = 4 * size_t(W), n = size_t(C.Width());
+    std::vector<Word> acc(lanes);
+    std::vector<Cardinal> run(lanes + 4);
+    for (Integer yi = 0; yi < C.Height(); ++yi) {
+        const Integer y0 = my.I0[size_t(yi)], rows = my.I1[size_t(yi)] - y0;
+        const Byte* r0 = Bytes(Src.ScanLine(y0));
+        ForLanes(acc.data(), lanes, [&](size_t l) { return Word(r0[l]); });
+        for (Integer y = y0 + 1; y < y0 + rows; ++y) {
+            const Byte* r = Bytes(Src.ScanLine(y));
+            ForLanes(acc.data(), lanes, [&](size_t l) { return Word(acc[l] + r[l]); });
+        }
+        for (size_t c = 0; c < 4; ++c)
+            run[c] = 0;
+        for (size_t l = 0; l < lanes; ++l)
+            run[l + 4] = run[l] + acc[l];
+        Byte* out = reinterpret_cast<Byte*>(Dst.ScanLine(C.Top + yi) + C.Left);
+        for (size_t j = 0; j < n; ++j) {
+            const size_t a = 4 * size_t(mx.I0[j]), b = 4 * size_t(mx.I1[j]);
+            const Cardinal count = Cardinal(rows) * Cardinal(mx.I1[j] - mx.I0[j]);
+            const float r = inverse[count];
+            for (size_t c = 0; c < 4; ++c)
+                out[4 * j + c] = Byte(Integer(float(run[b + c] - run[a + c] + count / 2) * r));
+        }
+    }
+}
+
+// Bilinear as the linear resampler weighs an opaque picture: a row of horizontally weighted pairs
+// (sums of 256 parts) per source row, two of them weighted again per target row.
+void StretchLinear(TBitmap32& Dst, const TRect& D, const TRect& C, const TBitmap32& Src, const TAxisMap& mx,
+                   const TAxisMap& my) {
+    const size_t n = size_t(C.Width());
+    std::vector<Word> w0(4 * n), w1(4 * n);
+    for (size_t j = 0; j < n; ++j)
+        for (size_t c = 0; c < 4; ++c) {
+            w0[4 * j + c] = Word(256 - mx.F[j]);
+            w1[4 * j + c] = Word(mx.F[j]);
+        }
+    std::vector<TColor32> left(n), right(n);
+    // The weighted rows of the last two source rows asked for.
+    std::vector<Word> rows[2] = {std::vector<Word>(4 * n), std::vector<Word>(4 * n)};
+    Integer rowOf[2] = {-1, -1};
+    auto weighted = [&](Integer y) -> const Word* {
+        for (int i = 0; i < 2; ++i)
+            if (rowOf[i] == y) return rows[i].data();
+        // The older one makes room: source rows are asked for in order.
+        const int i = rowOf[0] < rowOf[1] ? 0 : 1;
+        const TColor32* s = Src.ScanLine(y);
+        for (size_t j = 0; j < n; ++j) {
+            left[j] = s[mx.I0[j]];
+            right[j] = s[mx.I1[j]];
+        }
+        const Byte *a = Bytes(left.data()), *b = Bytes(right.data());
+        ForLanes(rows[i].data(), 4 * n, [&](size_t l) { return Word(a[l] * w0[l] + b[l] * w1[l]); });
+        rowOf[i] = y;
+        return rows[i].data();
+    };
+    for (Integer yi = 0; yi < C.Height(); ++yi) {
+        const Integer ya = my.I0[size_t(yi)], yb = my.I1[size_t(yi)];
+        const Cardinal fy = my.F[size_t(yi)];
+        const Word* a = weighted(ya);
+        const Word* b = weighted(yb);
+        Byte* out = reinterpret_cast<Byte*>(Dst.ScanLine(C.Top + yi) + C.Left);
+        ForLanes(out, 4 * n, [&](size_t l) { return Byte((a[l] * (256 - fy) + b[l] * fy + 32768) >> 16); });
+    }
+}
+
+} // namespace
+
+void StretchOpaque(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, TResamplerKind Kind) {
+    const TRect& D = DstRect;
+    const TRect S = Src.BoundsRect();
+    TRect C;
+    if (D.IsEmpty() || S.IsEmpty() || !IntersectRect(C, D, Dst.ClipRect())) return;
+    if (D.Width() == S.Width() && D.Height() == S.Height()) {
+        for (Integer y = C.Top; y < C.Bottom; ++y)
+            std::memmove(Dst.ScanLine(y) + C.Left, Src.ScanLine(y - D.Top) + (C.Left - D.Left),
+                         size_t(C.Width()) * sizeof(TColor32));
+        return;
+    }
+    TResamplerKind kind = Kind;
+    if (kind == rkDraft && (D.Width() > S.Width() || D.Height() > S.Height())) kind = rkLinear;
+    // Blocks of more than 16 pixels on a side could overflow a lane: StretchTransfer takes those,
+    // and the nearest pixel is its plain copy anyway.
+    if (kind == rkNearest || (kind == rkDraft && ((S.Width() + D.Width() - 1) / D.Width() + 1 > 16 ||
+                                                  (S.Height() + D.Height() - 1) / D.Height() + 1 > 16))) {
+        TBitmap32& src = const_cast<TBitmap32&>(Src); // its draw mode only, put back at once
+        const TDrawMode mode = src.DrawMode();
+        src.SetDrawMode(dmOpaque);
+        StretchTransfer(Dst, D, src, S, kind);
+        src.SetDrawMode(mode);
+        return;
+    }
+    const TAxisMap mx = MapAxis(C.Left - D.Left, C.Width(), D.Width(), false, S.Width(), kind);
+    const TAxisMap my = MapAxis(C.Top - D.Top, C.Height(), D.Height(), false, S.Height(), kind);
+    if (kind == rkLinear) {
+        StretchLinear(Dst, D, C, Src, mx, my);
+    } else if (kind == rkDraft && S.Width() <= 2 * D.Width() && S.Height() <= 2 * D.Height()) {
+        ShrinkByHalfAtMost(Dst, D, C, Src, mx, my);
+    } else {
+        ShrinkBlocks(Dst, D, C, Src, mx, my);
     }
 }
 

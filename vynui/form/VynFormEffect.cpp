@@ -35,96 +35,37 @@ public:
     }
 };
 
-// The form picture is opaque: into a cleared frame it is copied, not blended, whatever its mode.
-void DrawOpaque(TBitmap32& Dst, const TRect& DstRect, TBitmap32& Pic, TResamplerKind Kind) {
-    const TDrawMode mode = Pic.DrawMode();
-    Pic.SetDrawMode(dmOpaque);
-    StretchTransfer(Dst, DstRect, Pic, Pic.BoundsRect(), Kind);
-    Pic.SetDrawMode(mode);
-}
-
-// The picture's four channels spread over the 16-bit lanes of a 64-bit word, so that a block's
-// pixels are summed with one addition each (up to 257 pixels before a lane would overflow).
-inline UInt64 Spread(TColor32 c) {
-    return UInt64(c & 0xFF) | (UInt64(c & 0xFF00) << 8) | (UInt64(c & 0xFF0000) << 16) |
-           (UInt64(c & 0xFF000000) << 24);
-}
-
-// The opaque picture shrunk into DstRect (no larger than the picture either way, at least a
-// sixteenth of it) as the draft resampler does it: every target pixel the mean of the block of
-// source pixels it covers. Each source pixel is read once.
-bool DraftShrink(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src) {
-    const Integer W = Src.Width(), H = Src.Height(), w = DstRect.Width(), h = DstRect.Height();
-    TRect clip;
-    if (w <= 0 || h <= 0 || w > W || h > H || !IntersectRect(clip, DstRect, Dst.BoundsRect())) return true;
-    // Blocks of more than 16 x 16 pixels could overflow a lane: the library's resampler takes those.
-    if ((W + w - 1) / w + 1 > 16 || (H + h - 1) / h + 1 > 16) return false;
-    // Where each target column's block starts and how wide it is.
-    std::vector<Integer> x0(static_cast<size_t>(w)), cols(static_cast<size_t>(w));
-    for (Integer j = 0; j < w; ++j) {
-        x0[size_t(j)] = Integer(Int64(j) * W / w);
-        cols[size_t(j)] =
-            std::min(std::max(Integer(Int64(j + 1) * W / w), x0[size_t(j)] + 1), W) - x0[size_t(j)];
+// Clears what of the W x H frame lies outside Keep (what the next drawing covers whole).
+void ClearOutside(TBitmap32& Frame, const TRect& Keep) {
+    TRect k;
+    if (!IntersectRect(k, Keep, Frame.BoundsRect())) {
+        Frame.Clear(0);
+        return;
     }
-    std::vector<UInt64> acc(static_cast<size_t>(w));
-    // The mean by a reciprocal: a division per channel would cost more than all the rest.
-    UInt64 inv[290];
-    for (size_t n = 1; n < 290; ++n)
-        inv[n] = (UInt64(1) << 32) / n;
-    for (Integer i = clip.Top - DstRect.Top; i < clip.Bottom - DstRect.Top; ++i) {
-        const Integer y0 = Integer(Int64(i) * H / h),
-                      y1 = std::min(std::max(Integer(Int64(i + 1) * H / h), y0 + 1), H);
-        std::fill(acc.begin(), acc.end(), 0);
-        for (Integer y = y0; y < y1; ++y) {
-            const TColor32* s = Src.ScanLine(y);
-            for (Integer j = 0; j < w; ++j) {
-                const TColor32* p = s + x0[size_t(j)];
-                const Integer n = cols[size_t(j)];
-                UInt64 sum = Spread(p[0]);
-                if (n == 2)
-                    sum += Spread(p[1]);
-                else
-                    for (Integer x = 1; x < n; ++x)
-                        sum += Spread(p[x]);
-                acc[size_t(j)] += sum;
-            }
-        }
-        TColor32* d = Dst.ScanLine(DstRect.Top + i);
-        const Integer rows = y1 - y0;
-        for (Integer j = clip.Left - DstRect.Left; j < clip.Right - DstRect.Left; ++j) {
-            const Integer n = rows * cols[size_t(j)];
-            if (n == 1 || n == 2 || n == 4) {
-                // Blocks of one, two or four pixels (every shrink down to half): all four lanes
-                // rounded and shifted at once; what the shift carries into a lane's top is masked.
-                const int k = n == 1 ? 0 : n == 2 ? 1 : 2;
-                const UInt64 half = k ? 0x0001000100010001ull << (k - 1) : 0;
-                const UInt64 m = ((acc[size_t(j)] + half) >> k) & 0x00FF00FF00FF00FFull;
-                d[DstRect.Left + j] = TColor32((m & 0xFF) | ((m >> 8) & 0xFF00) | ((m >> 16) & 0xFF0000) |
-                                               ((m >> 24) & 0xFF000000));
-                continue;
-            }
-            const UInt64 r = inv[n], v = acc[size_t(j)], round = UInt64(1) << 31;
-            auto lane = [&](int k) {
-                return TColor32(std::min<UInt64>((((v >> (16 * k)) & 0xFFFF) * r + round) >> 32, 255));
-            };
-            d[DstRect.Left + j] = lane(0) | (lane(1) << 8) | (lane(2) << 16) | (lane(3) << 24);
+    const Integer W = Frame.Width();
+    for (Integer y = 0; y < Frame.Height(); ++y) {
+        TColor32* row = Frame.ScanLine(y);
+        if (y < k.Top || y >= k.Bottom) {
+            std::fill(row, row + W, 0u);
+        } else {
+            std::fill(row, row + k.Left, 0u);
+            std::fill(row + k.Right, row + W, 0u);
         }
     }
-    return true;
 }
 
 // The picture scaled by V percent, centred in a cleared frame of W x H, with the draft resampler:
 // block means when shrinking, bilinear when growing.
-void ZoomInto(TBitmap32& Cache, TBitmap32& Pic, Integer W, Integer H, Integer V) {
+void ZoomInto(TBitmap32& Cache, const TBitmap32& Pic, Integer W, Integer H, Integer V) {
     Cache.SetSize(W, H);
-    Cache.Clear(0);
     const Integer sw = Round(V * double(Pic.Width()) / 100), sh = Round(V * double(Pic.Height()) / 100);
-    if (sw <= 0 || sh <= 0) return;
+    if (sw <= 0 || sh <= 0) {
+        Cache.Clear(0);
+        return;
+    }
     const TRect to = Bounds((W - sw) / 2, (H - sh) / 2, sw, sh);
-    if (sw > Pic.Width() || sh > Pic.Height())
-        DrawOpaque(Cache, to, Pic, rkLinear);
-    else if (!DraftShrink(Cache, to, Pic))
-        DrawOpaque(Cache, to, Pic, rkDraft);
+    ClearOutside(Cache, to);
+    StretchOpaque(Cache, to, Pic, rkDraft);
 }
 
 // The bloat warp of the picture with the given power into a cleared frame of its size: the same
@@ -347,14 +288,14 @@ TVynFormEffectFrame VynFormEffectFrame(TVynFormShowStyle Style, TBitmap32& FormB
     case VfsPushRight:
     case VfsPushBottom: {
         Cache.SetSize(W, H);
-        Cache.Clear(0);
         const Integer dx = Round((100 - V) * double(W) / 100), dy = Round((100 - V) * double(H) / 100);
         TPoint at;
         if (Style == VfsPushLeft) at = {-dx, 0};
         if (Style == VfsPushTop) at = {0, -dy};
         if (Style == VfsPushRight) at = {dx, 0};
         if (Style == VfsPushBottom) at = {0, dy};
-        DrawOpaque(Cache, Bounds(at.X, at.Y, W, H), FormBmp, rkNearest);
+        ClearOutside(Cache, Bounds(at.X, at.Y, W, H));
+        StretchOpaque(Cache, Bounds(at.X, at.Y, W, H), FormBmp, rkNearest);
         f.Picture = &Cache;
         break;
     }
@@ -522,7 +463,8 @@ void TVynFormEffecter::Frame(TObject*) {
     if (FForm->ComponentState() & (csDesigning | csLoading)) return;
     const Integer v = FAnimater->Value();
     const Integer a = FAnimaterAlpha ? FAnimaterAlpha->Value() : 100;
-    TBitmap32 none;
+    // Fade and the sliders draw no frame of their own: this one stays empty.
+    static TBitmap32 none;
     const Integer slide = OnScale ? OnScale(150) : 150;
     const TVynFormEffectFrame f = VynFormEffectFrame(
         FStyle, *FFormBmp, FShowHideCache ? *FShowHideCache : none, v, a, FForm->AlphaBlendValue(), slide);
