@@ -281,18 +281,29 @@ namespace {
 
 constexpr size_t LaneBlock = 16;
 
-// Lanes [0, N) of Out set to Op(L) for each lane L; a block goes through a buffer of its own, so
-// that no proof is needed that Out and what Op reads do not overlap.
-template <class TOut, class TOp> inline void ForLanes(TOut* Out, size_t N, TOp Op) {
+// The stretching routines come twice, the lane loops compiled for AVX2 as well: the processor's
+// best is picked when the program loads.
+#define TOLVIX_WIDE_LANES __attribute__((target_clones("avx2", "default")))
+
+// Lanes [0, N) of Out set to Op(L) for each lane L; what Op reads never overlaps Out.
+template <class TOut, class TOp> inline void ForLanes(TOut* __restrict Out, size_t N, TOp Op) {
     size_t l = 0;
-    for (; l + LaneBlock <= N; l += LaneBlock) {
-        TOut t[LaneBlock];
+    for (; l + LaneBlock <= N; l += LaneBlock)
+#pragma GCC ivdep
         for (size_t k = 0; k < LaneBlock; ++k)
-            t[k] = Op(l + k);
-        std::memcpy(Out + l, t, sizeof(t));
-    }
+            Out[l + k] = Op(l + k);
     for (; l < N; ++l)
         Out[l] = Op(l);
+}
+
+// Out[L] += In[L] for L in [0, N).
+template <class TOut> void AddLanes(TOut* __restrict Out, const Word* __restrict In, size_t N) {
+    size_t l = 0;
+    for (; l + LaneBlock <= N; l += LaneBlock)
+        for (size_t k = 0; k < LaneBlock; ++k)
+            Out[l + k] = TOut(Out[l + k] + In[l + k]);
+    for (; l < N; ++l)
+        Out[l] = TOut(Out[l] + In[l]);
 }
 
 const Byte* Bytes(const TColor32* P) {
@@ -302,8 +313,8 @@ const Byte* Bytes(const TColor32* P) {
 // Box means when shrinking at most by half on each side: every block is one or two pixels wide and
 // high, so a block's sum is the sum of its rows (one or two) at one pixel or at a pair of
 // neighbours, and the mean a multiplication by 4 / n and a shift.
-void ShrinkByHalfAtMost(TBitmap32& Dst, const TRect& D, const TRect& C, const TBitmap32& Src,
-                        const TAxisMap& mx, const TAxisMap& my) {
+TOLVIX_WIDE_LANES void ShrinkByHalfAtMost(TBitmap32& Dst, const TRect& C, const TBitmap32& Src,
+                                          const TAxisMap& mx, const TAxisMap& my) {
     const Integer W = Src.Width();
     const size_t lanes = 4 * size_t(W), n = size_t(C.Width());
     // The column sums of the block's rows at every source pixel, then at every pair of neighbours.
@@ -327,16 +338,16 @@ void ShrinkByHalfAtMost(TBitmap32& Dst, const TRect& D, const TRect& C, const TB
         const Byte* r0 = Bytes(Src.ScanLine(y0));
         if (rows2) {
             const Byte* r1 = Bytes(Src.ScanLine(y0 + 1));
-            ForLanes(acc, lanes, [&](size_t l) { return Word(r0[l] + r1[l]); });
+            ForLanes(acc, lanes, [r0, r1](size_t l) { return Word(r0[l] + r1[l]); });
         } else {
-            ForLanes(acc, lanes, [&](size_t l) { return Word(r0[l]); });
+            ForLanes(acc, lanes, [r0](size_t l) { return Word(r0[l]); });
         }
-        ForLanes(pair, lanes - 4, [&](size_t l) { return Word(acc[l] + acc[l + 4]); });
+        ForLanes(pair, lanes - 4, [acc](size_t l) { return Word(acc[l] + acc[l + 4]); });
         for (size_t j = 0; j < n; ++j)
             std::memcpy(&block[4 * j], &sums[4 * at[j]], 4 * sizeof(Word));
-        const Word* k = rows2 ? k2.data() : k1.data();
+        const Word *k = rows2 ? k2.data() : k1.data(), *sum = block.data();
         Byte* out = reinterpret_cast<Byte*>(Dst.ScanLine(C.Top + yi) + C.Left);
-        ForLanes(out, 4 * n, [&](size_t l) { return Byte((block[l] * k[l] + 2) >> 2); });
+        ForLanes(out, 4 * n, [sum, k](size_t l) { return Byte(Word(sum[l] * k[l] + 2) >> 2); });
     }
 }
 
@@ -353,22 +364,30 @@ std::vector<float> Reciprocals(size_t Max) {
     return r;
 }
 
-// Box means of blocks up to 16 pixels on a side: a block's sum from running sums along the row of
-// the block's column sums, and the mean by a rounded-up reciprocal.
-void ShrinkBlocks(TBitmap32& Dst, const TRect& D, const TRect& C, const TBitmap32& Src, const TAxisMap& mx,
-                  const TAxisMap& my) {
+// Box means of blocks of any size: a block's sum from running sums along the row of the block's
+// column sums, and the mean by a rounded-up reciprocal (by a division for the few blocks of more
+// than 256 pixels).
+TOLVIX_WIDE_LANES void ShrinkBlocks(TBitmap32& Dst, const TRect& C, const TBitmap32& Src, const TAxisMap& mx,
+                                    const TAxisMap& my) {
     static const std::vector<float> inverse = Reciprocals(256);
     const Integer W = Src.Width();
     const size_t lanes = 4 * size_t(W), n = size_t(C.Width());
-    std::vector<Word> acc(lanes);
-    std::vector<Cardinal> run(lanes + 4);
+    std::vector<Cardinal> acc(lanes), run(lanes + 4);
+    std::vector<Word> two(lanes);
     for (Integer yi = 0; yi < C.Height(); ++yi) {
         const Integer y0 = my.I0[size_t(yi)], rows = my.I1[size_t(yi)] - y0;
         const Byte* r0 = Bytes(Src.ScanLine(y0));
-        ForLanes(acc.data(), lanes, [&](size_t l) { return Word(r0[l]); });
-        for (Integer y = y0 + 1; y < y0 + rows; ++y) {
-            const Byte* r = Bytes(Src.ScanLine(y));
-            ForLanes(acc.data(), lanes, [&](size_t l) { return Word(acc[l] + r[l]); });
+        // The block's rows summed a pair at a time.
+        Cardinal* sum = acc.data();
+        if (rows % 2)
+            ForLanes(sum, lanes, [r0](size_t l) { return Cardinal(r0[l]); });
+        else
+            ForLanes(sum, lanes,
+                     [r0, r = Bytes(Src.ScanLine(y0 + 1))](size_t l) { return Cardinal(r0[l] + r[l]); });
+        for (Integer y = y0 + 2 - rows % 2; y < y0 + rows; y += 2) {
+            const Byte *a = Bytes(Src.ScanLine(y)), *b = Bytes(Src.ScanLine(y + 1));
+            ForLanes(two.data(), lanes, [a, b](size_t l) { return Word(a[l] + b[l]); });
+            AddLanes(sum, two.data(), lanes);
         }
         for (size_t c = 0; c < 4; ++c)
             run[c] = 0;
@@ -378,17 +397,22 @@ void ShrinkBlocks(TBitmap32& Dst, const TRect& D, const TRect& C, const TBitmap3
         for (size_t j = 0; j < n; ++j) {
             const size_t a = 4 * size_t(mx.I0[j]), b = 4 * size_t(mx.I1[j]);
             const Cardinal count = Cardinal(rows) * Cardinal(mx.I1[j] - mx.I0[j]);
-            const float r = inverse[count];
-            for (size_t c = 0; c < 4; ++c)
-                out[4 * j + c] = Byte(Integer(float(run[b + c] - run[a + c] + count / 2) * r));
+            if (count <= 256) {
+                const float r = inverse[count];
+                for (size_t c = 0; c < 4; ++c)
+                    out[4 * j + c] = Byte(Integer(float(run[b + c] - run[a + c] + count / 2) * r));
+            } else {
+                for (size_t c = 0; c < 4; ++c)
+                    out[4 * j + c] = Byte((run[b + c] - run[a + c] + count / 2) / count);
+            }
         }
     }
 }
 
 // Bilinear as the linear resampler weighs an opaque picture: a row of horizontally weighted pairs
 // (sums of 256 parts) per source row, two of them weighted again per target row.
-void StretchLinear(TBitmap32& Dst, const TRect& D, const TRect& C, const TBitmap32& Src, const TAxisMap& mx,
-                   const TAxisMap& my) {
+TOLVIX_WIDE_LANES void StretchLinear(TBitmap32& Dst, const TRect& C, const TBitmap32& Src, const TAxisMap& mx,
+                                     const TAxisMap& my) {
     const size_t n = size_t(C.Width());
     std::vector<Word> w0(4 * n), w1(4 * n);
     for (size_t j = 0; j < n; ++j)
@@ -411,7 +435,9 @@ void StretchLinear(TBitmap32& Dst, const TRect& D, const TRect& C, const TBitmap
             right[j] = s[mx.I1[j]];
         }
         const Byte *a = Bytes(left.data()), *b = Bytes(right.data());
-        ForLanes(rows[i].data(), 4 * n, [&](size_t l) { return Word(a[l] * w0[l] + b[l] * w1[l]); });
+        ForLanes(rows[i].data(), 4 * n, [a, b, w0 = w0.data(), w1 = w1.data()](size_t l) {
+            return Word(Word(a[l]) * w0[l] + Word(b[l]) * w1[l]);
+        });
         rowOf[i] = y;
         return rows[i].data();
     };
@@ -421,7 +447,15 @@ void StretchLinear(TBitmap32& Dst, const TRect& D, const TRect& C, const TBitmap
         const Word* a = weighted(ya);
         const Word* b = weighted(yb);
         Byte* out = reinterpret_cast<Byte*>(Dst.ScanLine(C.Top + yi) + C.Left);
-        ForLanes(out, 4 * n, [&](size_t l) { return Byte((a[l] * (256 - fy) + b[l] * fy + 32768) >> 16); });
+        // (a x (256 - fy) + b x fy + 32768) >> 16 in 16-bit lanes: the two weighted sums of the high
+        // and of the low bytes fit 16 bits each (the weights add up to 256), and so does the result
+        // put together from them.
+        const Word wa = Word(256 - fy), wb = Word(fy);
+        ForLanes(out, 4 * n, [a, b, wa, wb](size_t l) {
+            const Word high = Word(Word(a[l] >> 8) * wa + Word(b[l] >> 8) * wb);
+            const Word low = Word(Word(a[l] & 0xFF) * wa + Word(b[l] & 0xFF) * wb);
+            return Byte(Word(high + Word(low >> 8) + 128) >> 8);
+        });
     }
 }
 
@@ -440,10 +474,8 @@ void StretchOpaque(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, T
     }
     TResamplerKind kind = Kind;
     if (kind == rkDraft && (D.Width() > S.Width() || D.Height() > S.Height())) kind = rkLinear;
-    // Blocks of more than 16 pixels on a side could overflow a lane: StretchTransfer takes those,
-    // and the nearest pixel is its plain copy anyway.
-    if (kind == rkNearest || (kind == rkDraft && ((S.Width() + D.Width() - 1) / D.Width() + 1 > 16 ||
-                                                  (S.Height() + D.Height() - 1) / D.Height() + 1 > 16))) {
+    // The nearest pixel is StretchTransfer's plain copy.
+    if (kind == rkNearest) {
         TBitmap32& src = const_cast<TBitmap32&>(Src); // its draw mode only, put back at once
         const TDrawMode mode = src.DrawMode();
         src.SetDrawMode(dmOpaque);
@@ -454,11 +486,11 @@ void StretchOpaque(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, T
     const TAxisMap mx = MapAxis(C.Left - D.Left, C.Width(), D.Width(), false, S.Width(), kind);
     const TAxisMap my = MapAxis(C.Top - D.Top, C.Height(), D.Height(), false, S.Height(), kind);
     if (kind == rkLinear) {
-        StretchLinear(Dst, D, C, Src, mx, my);
+        StretchLinear(Dst, C, Src, mx, my);
     } else if (kind == rkDraft && S.Width() <= 2 * D.Width() && S.Height() <= 2 * D.Height()) {
-        ShrinkByHalfAtMost(Dst, D, C, Src, mx, my);
+        ShrinkByHalfAtMost(Dst, C, Src, mx, my);
     } else {
-        ShrinkBlocks(Dst, D, C, Src, mx, my);
+        ShrinkBlocks(Dst, C, Src, mx, my);
     }
 }
 

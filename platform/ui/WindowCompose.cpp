@@ -24,7 +24,8 @@ void ComposeWindow(const TWindowRecord* win, TBitmap32& out, TPoint origin) {
     const Integer dx = win->Rect.Left - origin.X, dy = win->Rect.Top - origin.Y;
     const Integer x0 = std::max({src.Left, -dx, 0}),
                   x1 = std::min({src.Right, surface.Width(), out.Width() - dx});
-    const Integer y0 = std::max({src.Top, -dy, 0}), y1 = std::min({src.Bottom, surface.Height(), out.Height() - dy});
+    const Integer y0 = std::max({src.Top, -dy, 0}),
+                  y1 = std::min({src.Bottom, surface.Height(), out.Height() - dy});
     if (x1 <= x0) return;
     const size_t n = size_t(x1 - x0);
     // The window's own painting leaves alpha undefined: opaque before its constant opacity.
@@ -109,8 +110,8 @@ void PresentSurface(TWindowRecord* top) {
         // The window's own painting leaves alpha undefined; its opacity is the constant one.
         TBitmap32& opaque = PresentScratch();
         opaque.SetSize(surface->Width(), surface->Height());
-        ScaleAlphaLine(surface->Bits(), opaque.Bits(), size_t(surface->Width()) * size_t(surface->Height()), 255,
-                       0xFF000000u);
+        ScaleAlphaLine(surface->Bits(), opaque.Bits(), size_t(surface->Width()) * size_t(surface->Height()),
+                       255, 0xFF000000u);
         TRect shown = dirty;
         if (!IntersectRect(shown, shown, surface->BoundsRect())) return;
         Backend()->Present(top->Native, opaque.Bits(), opaque.Width(), opaque.Height(), opaque.Width(),

@@ -131,26 +131,27 @@ void Noise(TBitmap32& B, int W, int H, unsigned Seed) {
 } // namespace
 
 // The fast opaque stretch is the resampler's own result, pixel for pixel: shrinking by less than
-// half, by more (blocks of up to 16 and beyond), growing, one side each way, clipped and partly
-// outside the target.
+// half, by more (blocks of a few pixels, of more than 256, of hundreds of rows), growing, one side
+// each way, clipped and partly outside the target.
 TEST(Resamplers, OpaqueStretchIsTheResamplersPicture) {
     struct TCase {
         int SW, SH;
         TRect To;
         TResamplerKind Kind;
     } cases[] = {
-        {85, 53, Bounds(3, 2, 64, 40), rkDraft},     {85, 53, Bounds(0, 0, 43, 27), rkDraft},
-        {85, 53, Bounds(1, 1, 42, 26), rkDraft},     {85, 53, Bounds(2, 0, 17, 9), rkDraft},
-        {85, 53, Bounds(0, 0, 3, 2), rkDraft},       {300, 20, Bounds(0, 0, 10, 19), rkDraft},
-        {85, 53, Bounds(-7, -5, 102, 64), rkDraft},  {85, 53, Bounds(5, 4, 70, 60), rkDraft},
-        {85, 53, Bounds(-20, 10, 60, 30), rkDraft},  {85, 53, Bounds(-9, -3, 170, 106), rkLinear},
-        {85, 53, Bounds(4, 4, 40, 30), rkLinear},    {1, 1, Bounds(0, 0, 9, 9), rkLinear},
-        {85, 53, Bounds(10, 10, 85, 53), rkDraft},   {85, 53, Bounds(0, 0, 50, 30), rkNearest},
+        {85, 53, Bounds(3, 2, 64, 40), rkDraft},    {85, 53, Bounds(0, 0, 43, 27), rkDraft},
+        {85, 53, Bounds(1, 1, 42, 26), rkDraft},    {85, 53, Bounds(2, 0, 17, 9), rkDraft},
+        {85, 53, Bounds(0, 0, 3, 2), rkDraft},      {300, 20, Bounds(0, 0, 10, 19), rkDraft},
+        {85, 53, Bounds(-7, -5, 102, 64), rkDraft}, {85, 53, Bounds(5, 4, 70, 60), rkDraft},
+        {85, 53, Bounds(-20, 10, 60, 30), rkDraft}, {85, 53, Bounds(-9, -3, 170, 106), rkLinear},
+        {85, 53, Bounds(4, 4, 40, 30), rkLinear},   {1, 1, Bounds(0, 0, 9, 9), rkLinear},
+        {85, 53, Bounds(10, 10, 85, 53), rkDraft},  {85, 53, Bounds(0, 0, 50, 30), rkNearest},
+        {20, 600, Bounds(0, 0, 5, 2), rkDraft},     {700, 3, Bounds(2, 2, 2, 3), rkDraft},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.SW << "x" << c.SH << " to " << c.To.Left << "," << c.To.Top
-                                        << " " << c.To.Width() << "x" << c.To.Height() << " kind "
-                                        << int(c.Kind));
+        SCOPED_TRACE(testing::Message()
+                     << c.SW << "x" << c.SH << " to " << c.To.Left << "," << c.To.Top << " " << c.To.Width()
+                     << "x" << c.To.Height() << " kind " << int(c.Kind));
         TBitmap32 src, fast(110, 70), slow(110, 70);
         Noise(src, c.SW, c.SH, unsigned(c.SW * 31 + c.To.Width()));
         src.SetDrawMode(dmBlend); // its own modes do not matter, and stay as they were
