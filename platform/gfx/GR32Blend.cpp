@@ -301,10 +301,10 @@ inline TColor32 PremultiplyFlat(TColor32 C) {
 }
 } // namespace
 
-void ScaleAlphaLine(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M, TColor32 OrMask) {
+__attribute__((target_clones("avx2", "default"))) void ScaleAlphaLine(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M, TColor32 OrMask) {
     MapLine(Src, Dst, Count, [M, OrMask](TColor32 C) { return ScaleAlpha(C | OrMask, M); });
 }
 
-void PremultiplyLine(const TColor32* Src, TColor32* Dst, size_t Count) {
+__attribute__((target_clones("avx2", "default"))) void PremultiplyLine(const TColor32* Src, TColor32* Dst, size_t Count) {
     MapLine(Src, Dst, Count, PremultiplyFlat);
 }

@@ -424,28 +424,32 @@ TOLVIX_WIDE_LANES void StretchLinear(TBitmap32& Dst, const TRect& C, const TBitm
     // The weighted rows of the last two source rows asked for.
     std::vector<Word> rows[2] = {std::vector<Word>(4 * n), std::vector<Word>(4 * n)};
     Integer rowOf[2] = {-1, -1};
-    auto weighted = [&](Integer y) -> const Word* {
-        for (int i = 0; i < 2; ++i)
-            if (rowOf[i] == y) return rows[i].data();
-        // The older one makes room: source rows are asked for in order.
-        const int i = rowOf[0] < rowOf[1] ? 0 : 1;
-        const TColor32* s = Src.ScanLine(y);
-        for (size_t j = 0; j < n; ++j) {
-            left[j] = s[mx.I0[j]];
-            right[j] = s[mx.I1[j]];
-        }
-        const Byte *a = Bytes(left.data()), *b = Bytes(right.data());
-        ForLanes(rows[i].data(), 4 * n, [a, b, w0 = w0.data(), w1 = w1.data()](size_t l) {
-            return Word(Word(a[l]) * w0[l] + Word(b[l]) * w1[l]);
-        });
-        rowOf[i] = y;
-        return rows[i].data();
-    };
     for (Integer yi = 0; yi < C.Height(); ++yi) {
         const Integer ya = my.I0[size_t(yi)], yb = my.I1[size_t(yi)];
         const Cardinal fy = my.F[size_t(yi)];
-        const Word* a = weighted(ya);
-        const Word* b = weighted(yb);
+        // Source rows are asked for in order: a row not at hand takes the place of the older one.
+        // (Written out here, not as a function, so that it is compiled for the same processor.)
+        const Word* weighted[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const Integer y = k ? yb : ya;
+            int i = rowOf[0] == y ? 0 : rowOf[1] == y ? 1 : -1;
+            if (i < 0) {
+                i = rowOf[0] < rowOf[1] ? 0 : 1;
+                if (k && rowOf[i] == ya) i = 1 - i;
+                const TColor32* s = Src.ScanLine(y);
+                for (size_t j = 0; j < n; ++j) {
+                    left[j] = s[mx.I0[j]];
+                    right[j] = s[mx.I1[j]];
+                }
+                const Byte *l0 = Bytes(left.data()), *l1 = Bytes(right.data());
+                ForLanes(rows[i].data(), 4 * n, [l0, l1, w0 = w0.data(), w1 = w1.data()](size_t l) {
+                    return Word(Word(l0[l]) * w0[l] + Word(l1[l]) * w1[l]);
+                });
+                rowOf[i] = y;
+            }
+            weighted[k] = rows[i].data();
+        }
+        const Word *a = weighted[0], *b = weighted[1];
         Byte* out = reinterpret_cast<Byte*>(Dst.ScanLine(C.Top + yi) + C.Left);
         // (a x (256 - fy) + b x fy + 32768) >> 16 in 16-bit lanes: the two weighted sums of the high
         // and of the low bytes fit 16 bits each (the weights add up to 256), and so does the result

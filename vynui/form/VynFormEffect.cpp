@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -71,27 +72,44 @@ void ZoomInto(TBitmap32& Cache, const TBitmap32& Pic, Integer W, Integer H, Inte
 // The bloat warp of the picture with the given power into a cleared frame of its size: the same
 // mapping as the library's bloat transformation, its sines tabled per column and per row, each
 // pixel taking the picture's pixel nearest to where its centre maps.
-void BloatInto(TBitmap32& Cache, const TBitmap32& Pic, float Power) {
+__attribute__((target_clones("avx2", "default"))) void BloatInto(TBitmap32& Cache, const TBitmap32& Pic,
+                                                                   float Power) {
     const Integer W = Pic.Width(), H = Pic.Height();
     Cache.SetSize(W, H);
-    Cache.Clear(0);
-    std::vector<float> su(static_cast<size_t>(W)), sv(static_cast<size_t>(H));
-    for (Integer x = 0; x < W; ++x)
-        su[size_t(x)] = float(std::sin(M_PI * (x + 0.5) / W));
+    // A row goes in blocks the compiler makes vector code of: first the positions, then the pixels.
+    // The column tables run on to a whole block; what lies past the row is never shown.
+    constexpr Integer block = 16;
+    const size_t padded = size_t((W + block - 1) / block * block);
+    std::vector<float> su(padded), du(padded), sv(static_cast<size_t>(H));
+    const float cx = W / 2.0f, cy = H / 2.0f;
+    for (size_t x = 0; x < padded; ++x) {
+        const Integer c = std::min(Integer(x), W - 1);
+        su[x] = float(std::sin(M_PI * (c + 0.5) / W));
+        du[x] = c + 0.5f - cx;
+    }
     for (Integer y = 0; y < H; ++y)
         sv[size_t(y)] = float(std::sin(M_PI * (y + 0.5) / H));
-    const float cx = W / 2.0f, cy = H / 2.0f;
+    const float fw = float(W), fh = float(H);
     const TColor32* bits = Pic.Bits();
+    Integer at[block];
+    TColor32 keep[block], px[block];
     for (Integer y = 0; y < H; ++y) {
         TColor32* d = Cache.ScanLine(y);
         const float dy = y + 0.5f - cy, k = Power * sv[size_t(y)];
-        for (Integer x = 0; x < W; ++x) {
-            const float f = 1 - k * su[size_t(x)];
-            const float fx = cx + (x + 0.5f - cx) * f, fy = cy + dy * f;
-            // Truncation is the floor here: negative positions are outside anyway.
-            if (fx < 0 || fy < 0) continue;
-            const Integer sx = Integer(fx), sy = Integer(fy);
-            if (sx < W && sy < H) d[x] = bits[size_t(sy) * size_t(W) + size_t(sx)];
+        for (Integer x = 0; x < W; x += block) {
+            const float *u = su.data() + x, *v = du.data() + x;
+            for (Integer i = 0; i < block; ++i) {
+                const float f = 1 - k * u[i];
+                const float fx = cx + v[i] * f, fy = cy + dy * f;
+                // Truncation is the floor here: negative positions are outside anyway.
+                const bool in = (fx >= 0) & (fy >= 0) & (fx < fw) & (fy < fh);
+                const Integer sx = Integer(in ? fx : 0.0f), sy = Integer(in ? fy : 0.0f);
+                at[i] = sy * W + sx;
+                keep[i] = in ? ~0u : 0u;
+            }
+            for (Integer i = 0; i < block; ++i)
+                px[i] = bits[at[i]] & keep[i];
+            std::memcpy(d + x, px, size_t(std::min(block, W - x)) * sizeof(TColor32));
         }
     }
 }
