@@ -114,10 +114,20 @@ __attribute__((target_clones("avx2", "default"))) void BloatInto(TBitmap32& Cach
     }
 }
 
-// Every alpha of the row (or column) scaled by M / 256.
-void ScaleAlphaRow(TColor32* P, Integer N, Integer Step, Cardinal M) {
-    for (Integer i = 0; i < N; ++i, P += Step)
-        *P = (*P & 0x00FFFFFFu) | ((((*P >> 24) * M) >> 8) << 24);
+// N pixels of Src into Dst with each alpha scaled by M(i) / 256, in blocks the compiler makes
+// vector code of.
+template <class TScale> inline void ScaleAlphaRow(TColor32* Dst, const TColor32* Src, Integer N, TScale M) {
+    constexpr Integer block = 16;
+    Integer i = 0;
+    auto one = [&](Integer k) { return (Src[k] & 0x00FFFFFFu) | ((((Src[k] >> 24) * M(k)) >> 8) << 24); };
+    for (; i + block <= N; i += block) {
+        TColor32 t[block];
+        for (Integer k = 0; k < block; ++k)
+            t[k] = one(i + k);
+        std::memcpy(Dst + i, t, sizeof(t));
+    }
+    for (; i < N; ++i)
+        Dst[i] = one(i);
 }
 
 // Where the frame goes so that its centre stays on the picture's (the window's) centre.
@@ -252,14 +262,15 @@ TVynFormEffectFrame VynFormEffectFrame(TVynFormShowStyle Style, TBitmap32& FormB
         break;
     case VfsWarpingLeft: {
         Cache.SetSize(2 * W, H);
-        Cache.Clear(0);
         TEasing move(VIntQuintic, VAniOut, H), fade(VIntSinusoidal, VAniInOut, H);
         for (Integer i = 0; i < H; ++i) {
             const double x = i > 99 ? V - i + 100 : V + i - 100;
             const Integer at = std::clamp(Round(W * move.At(x)), 0, W);
-            std::copy_n(FormBmp.ScanLine(i), W, Cache.ScanLine(i) + at);
-            ScaleAlphaRow(Cache.ScanLine(i) + at, W, 1,
-                          Cardinal(std::clamp(Round(255 * fade.At(x)), 0, 255)));
+            const Cardinal m = Cardinal(std::clamp(Round(255 * fade.At(x)), 0, 255));
+            TColor32* row = Cache.ScanLine(i);
+            std::fill(row, row + at, 0u);
+            ScaleAlphaRow(row + at, FormBmp.ScanLine(i), W, [m](Integer) { return m; });
+            std::fill(row + at + W, row + 2 * W, 0u);
         }
         f.Picture = &Cache;
         f.Offset = {-W, 0};
@@ -273,18 +284,22 @@ TVynFormEffectFrame VynFormEffectFrame(TVynFormShowStyle Style, TBitmap32& FormB
     }
     case VfsBlendScroll:
     case VfsBlendScrollRight: {
-        Cache.Assign(FormBmp);
+        Cache.SetSize(W, H);
         const bool rows = Style == VfsBlendScroll;
         const Integer n = rows ? H : W;
-        // A soft edge of 100 lines past V; beyond it nothing shows.
+        // A soft edge of 100 lines past V; beyond it nothing shows. Lines up to V stay as they are.
+        std::vector<Cardinal> scale(static_cast<size_t>(n), 256);
         for (Integer i = std::max(V + 1, 0); i < n; ++i) {
             const double k = (i - V) / 100.0 * 255;
             const Integer a = i <= V + 100 ? (rows ? 255 - Round(k) : Round(255 - k)) : 0;
-            const Cardinal m = Cardinal(std::clamp(a, 0, 255));
+            scale[size_t(i)] = Cardinal(std::clamp(a, 0, 255));
+        }
+        const Cardinal* m = scale.data();
+        for (Integer i = 0; i < H; ++i) {
             if (rows)
-                ScaleAlphaRow(Cache.ScanLine(i), W, 1, m);
+                ScaleAlphaRow(Cache.ScanLine(i), FormBmp.ScanLine(i), W, [s = m[i]](Integer) { return s; });
             else
-                ScaleAlphaRow(Cache.PixelPtr(i, 0), H, W, m);
+                ScaleAlphaRow(Cache.ScanLine(i), FormBmp.ScanLine(i), W, [m](Integer j) { return m[j]; });
         }
         f.Picture = &Cache;
         break;
