@@ -73,7 +73,7 @@ void ZoomInto(TBitmap32& Cache, const TBitmap32& Pic, Integer W, Integer H, Inte
 // mapping as the library's bloat transformation, its sines tabled per column and per row, each
 // pixel taking the picture's pixel nearest to where its centre maps.
 __attribute__((target_clones("avx2", "default"))) void BloatInto(TBitmap32& Cache, const TBitmap32& Pic,
-                                                                   float Power) {
+                                                                 float Power) {
     const Integer W = Pic.Width(), H = Pic.Height();
     Cache.SetSize(W, H);
     // A row goes in blocks the compiler makes vector code of: first the positions, then the pixels.
