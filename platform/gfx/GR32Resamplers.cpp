@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 const std::vector<String>& ResamplerList() {
     static const std::vector<String> list = {"TNearestResampler", "TLinearResampler", "TDraftResampler"};
@@ -409,6 +410,38 @@ TOLVIX_WIDE_LANES void ShrinkBlocks(TBitmap32& Dst, const TRect& C, const TBitma
     }
 }
 
+// The horizontally weighted pairs of one source row S for target pixels [From, N), eight at a
+// time where the processor has AVX2: while eight targets' left pixels lie within eight neighbours
+// (as when growing), two loads and a permutation fetch both pixels of every pair. Returns where
+// it stopped; the rest goes pixel by pixel.
+__attribute__((target("avx2"))) size_t WeighPairsAvx2(const TColor32* S, Integer SW, const Integer* I0,
+                                                      const Word* W0, const Word* W1, size_t N, Word* Out) {
+    size_t j = 0;
+    for (; j + 8 <= N; j += 8) {
+        const Integer base = I0[j];
+        // The right pixel of the last pair must lie inside the row, and all within reach.
+        if (I0[j + 7] - base > 7 || base + 8 >= SW) break;
+        const __m256i rel = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(I0 + j)),
+                                             _mm256_set1_epi32(base));
+        const __m256i a =
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + base)), rel);
+        const __m256i b = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + base + 1)), rel);
+        for (int h = 0; h < 2; ++h) {
+            const __m256i a16 =
+                _mm256_cvtepu8_epi16(h ? _mm256_extracti128_si256(a, 1) : _mm256_castsi256_si128(a));
+            const __m256i b16 =
+                _mm256_cvtepu8_epi16(h ? _mm256_extracti128_si256(b, 1) : _mm256_castsi256_si128(b));
+            const size_t l = 4 * j + 16 * size_t(h);
+            const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(W0 + l));
+            const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(W1 + l));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + l),
+                                _mm256_add_epi16(_mm256_mullo_epi16(a16, w0), _mm256_mullo_epi16(b16, w1)));
+        }
+    }
+    return j;
+}
+
 // Bilinear as the linear resampler weighs an opaque picture: a row of horizontally weighted pairs
 // (sums of 256 parts) per source row, two of them weighted again per target row.
 TOLVIX_WIDE_LANES void StretchLinear(TBitmap32& Dst, const TRect& C, const TBitmap32& Src, const TAxisMap& mx,
@@ -421,6 +454,7 @@ TOLVIX_WIDE_LANES void StretchLinear(TBitmap32& Dst, const TRect& C, const TBitm
             w1[4 * j + c] = Word(mx.F[j]);
         }
     std::vector<TColor32> left(n), right(n);
+    static const bool avx2 = __builtin_cpu_supports("avx2");
     // The weighted rows of the last two source rows asked for.
     std::vector<Word> rows[2] = {std::vector<Word>(4 * n), std::vector<Word>(4 * n)};
     Integer rowOf[2] = {-1, -1};
@@ -437,14 +471,19 @@ TOLVIX_WIDE_LANES void StretchLinear(TBitmap32& Dst, const TRect& C, const TBitm
                 i = rowOf[0] < rowOf[1] ? 0 : 1;
                 if (k && rowOf[i] == ya) i = 1 - i;
                 const TColor32* s = Src.ScanLine(y);
-                for (size_t j = 0; j < n; ++j) {
+                const size_t done = avx2 ? WeighPairsAvx2(s, Src.Width(), mx.I0.data(), w0.data(), w1.data(),
+                                                          n, rows[i].data())
+                                         : 0;
+                for (size_t j = done; j < n; ++j) {
                     left[j] = s[mx.I0[j]];
                     right[j] = s[mx.I1[j]];
                 }
                 const Byte *l0 = Bytes(left.data()), *l1 = Bytes(right.data());
-                ForLanes(rows[i].data(), 4 * n, [l0, l1, w0 = w0.data(), w1 = w1.data()](size_t l) {
-                    return Word(Word(l0[l]) * w0[l] + Word(l1[l]) * w1[l]);
-                });
+                ForLanes(rows[i].data() + 4 * done, 4 * (n - done),
+                         [l0 = l0 + 4 * done, l1 = l1 + 4 * done, w0 = w0.data() + 4 * done,
+                          w1 = w1.data() + 4 * done](size_t l) {
+                             return Word(Word(l0[l]) * w0[l] + Word(l1[l]) * w1[l]);
+                         });
                 rowOf[i] = y;
             }
             weighted[k] = rows[i].data();
