@@ -410,10 +410,10 @@ TOLVIX_WIDE_LANES void ShrinkBlocks(TBitmap32& Dst, const TRect& C, const TBitma
     }
 }
 
-// The horizontally weighted pairs of one source row S for target pixels [From, N), eight at a
-// time where the processor has AVX2: while eight targets' left pixels lie within eight neighbours
-// (as when growing), two loads and a permutation fetch both pixels of every pair. Returns where
-// it stopped; the rest goes pixel by pixel.
+// The horizontally weighted pairs of one source row S (SW pixels) for the first target pixels,
+// eight at a time where the processor has AVX2: while eight targets' left pixels lie within eight
+// neighbours (as when growing), two loads and a permutation fetch both pixels of every pair.
+// Returns how many targets it did; the caller does the rest pixel by pixel.
 __attribute__((target("avx2"))) size_t WeighPairsAvx2(const TColor32* S, Integer SW, const Integer* I0,
                                                       const Word* W0, const Word* W1, size_t N, Word* Out) {
     size_t j = 0;
@@ -509,21 +509,22 @@ void StretchOpaque(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, T
     const TRect S = Src.BoundsRect();
     TRect C;
     if (D.IsEmpty() || S.IsEmpty() || !IntersectRect(C, D, Dst.ClipRect())) return;
-    if (D.Width() == S.Width() && D.Height() == S.Height()) {
-        for (Integer y = C.Top; y < C.Bottom; ++y)
-            std::memmove(Dst.ScanLine(y) + C.Left, Src.ScanLine(y - D.Top) + (C.Left - D.Left),
-                         size_t(C.Width()) * sizeof(TColor32));
-        return;
-    }
     TResamplerKind kind = Kind;
     if (kind == rkDraft && (D.Width() > S.Width() || D.Height() > S.Height())) kind = rkLinear;
-    // The nearest pixel is StretchTransfer's plain copy.
-    if (kind == rkNearest) {
+    // The nearest pixel is StretchTransfer's plain copy, and a bitmap drawn onto itself is read from
+    // a copy there.
+    if (kind == rkNearest || &Dst == &Src) {
         TBitmap32& src = const_cast<TBitmap32&>(Src); // its draw mode only, put back at once
         const TDrawMode mode = src.DrawMode();
         src.SetDrawMode(dmOpaque);
         StretchTransfer(Dst, D, src, S, kind);
         src.SetDrawMode(mode);
+        return;
+    }
+    if (D.Width() == S.Width() && D.Height() == S.Height()) {
+        for (Integer y = C.Top; y < C.Bottom; ++y)
+            std::memcpy(Dst.ScanLine(y) + C.Left, Src.ScanLine(y - D.Top) + (C.Left - D.Left),
+                        size_t(C.Width()) * sizeof(TColor32));
         return;
     }
     const TAxisMap mx = MapAxis(C.Left - D.Left, C.Width(), D.Width(), false, S.Width(), kind);

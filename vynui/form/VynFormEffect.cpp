@@ -36,7 +36,7 @@ public:
     }
 };
 
-// Clears what of the W x H frame lies outside Keep (what the next drawing covers whole).
+// Clears what of the frame lies outside Keep (what the next drawing covers whole).
 void ClearOutside(TBitmap32& Frame, const TRect& Keep) {
     TRect k;
     if (!IntersectRect(k, Keep, Frame.BoundsRect())) {
