@@ -76,7 +76,8 @@ __attribute__((target_clones("avx2", "default"))) void BloatInto(TBitmap32& Cach
                                                                  float Power) {
     const Integer W = Pic.Width(), H = Pic.Height();
     Cache.SetSize(W, H);
-    // A row goes in blocks the compiler makes vector code of: first the positions, then the pixels.
+    // A row goes in blocks: first the positions, in vector code the compiler makes of them, then
+    // the pixels.
     // The column tables run on to a whole block; what lies past the row is never shown.
     constexpr Integer block = 16;
     const size_t padded = size_t((W + block - 1) / block * block);
@@ -107,9 +108,12 @@ __attribute__((target_clones("avx2", "default"))) void BloatInto(TBitmap32& Cach
                 at[i] = sy * W + sx;
                 keep[i] = in ? ~0u : 0u;
             }
+            // A whole block straight into the row, the row's last one through a buffer.
+            const bool whole = W - x >= block;
+            TColor32* out = whole ? d + x : px;
             for (Integer i = 0; i < block; ++i)
-                px[i] = bits[at[i]] & keep[i];
-            std::memcpy(d + x, px, size_t(std::min(block, W - x)) * sizeof(TColor32));
+                out[i] = bits[at[i]] & keep[i];
+            if (!whole) std::memcpy(d + x, px, size_t(W - x) * sizeof(TColor32));
         }
     }
 }
