@@ -159,12 +159,12 @@ __attribute__((target("avx2"))) void BlendLineAvx2(const TColor32* Src, TColor32
     if (i < Count) BlendLineT<false>(Src + i, Dst + i, Count - i, 255);
 }
 
+} // namespace
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
-
-} // namespace
 
 void BlendLine(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M) {
     if (M == 0) return;
@@ -299,12 +299,28 @@ inline TColor32 PremultiplyFlat(TColor32 C) {
     return (a << 24) | (Div255(((C >> 16) & 0xFF) * a) << 16) | (Div255(((C >> 8) & 0xFF) * a) << 8) |
            Div255((C & 0xFF) * a);
 }
-} // namespace
 
-__attribute__((target_clones("avx2", "default"))) void ScaleAlphaLine(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M, TColor32 OrMask) {
+// The row routines below, compiled for AVX2 as well; the processor's best is picked per call.
+__attribute__((target("avx2"))) void ScaleAlphaLineAvx2(const TColor32* Src, TColor32* Dst, size_t Count,
+                                                        Cardinal M, TColor32 OrMask) {
     MapLine(Src, Dst, Count, [M, OrMask](TColor32 C) { return ScaleAlpha(C | OrMask, M); });
 }
 
-__attribute__((target_clones("avx2", "default"))) void PremultiplyLine(const TColor32* Src, TColor32* Dst, size_t Count) {
+__attribute__((target("avx2"))) void PremultiplyLineAvx2(const TColor32* Src, TColor32* Dst, size_t Count) {
     MapLine(Src, Dst, Count, PremultiplyFlat);
+}
+} // namespace
+
+void ScaleAlphaLine(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M, TColor32 OrMask) {
+    if (HasAvx2())
+        ScaleAlphaLineAvx2(Src, Dst, Count, M, OrMask);
+    else
+        MapLine(Src, Dst, Count, [M, OrMask](TColor32 C) { return ScaleAlpha(C | OrMask, M); });
+}
+
+void PremultiplyLine(const TColor32* Src, TColor32* Dst, size_t Count) {
+    if (HasAvx2())
+        PremultiplyLineAvx2(Src, Dst, Count);
+    else
+        MapLine(Src, Dst, Count, PremultiplyFlat);
 }

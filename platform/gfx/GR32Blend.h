@@ -26,6 +26,9 @@ constexpr TColor32 ScaleAlpha(TColor32 C, Cardinal M) {
     return (C & 0x00FFFFFFu) | (TColor32(Div255((C >> 24) * M)) << 24);
 }
 
+// The processor runs AVX2 code (the row routines pick their fastest form by it).
+bool HasAvx2();
+
 // Count copies of Value from Dst on.
 void FillLongword(TColor32* Dst, size_t Count, TColor32 Value);
 

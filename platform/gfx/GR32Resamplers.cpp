@@ -280,14 +280,14 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
 
 namespace {
 
-constexpr size_t LaneBlock = 16;
+constexpr size_t LaneBlock = 32;
 
-// The stretching routines come twice, the lane loops compiled for AVX2 as well: the processor's
-// best is picked when the program loads.
-#define TOLVIX_WIDE_LANES __attribute__((target_clones("avx2", "default")))
+// The stretching routines are written once, inlined into a form compiled for AVX2 and into one
+// for the baseline; each call takes the processor's best.
+#define TOLVIX_STRETCH_BODY __attribute__((always_inline)) inline
 
 // Lanes [0, N) of Out set to Op(L) for each lane L; what Op reads never overlaps Out.
-template <class TOut, class TOp> inline void ForLanes(TOut* __restrict Out, size_t N, TOp Op) {
+template <class TOut, class TOp> TOLVIX_STRETCH_BODY void ForLanes(TOut* __restrict Out, size_t N, TOp Op) {
     size_t l = 0;
     for (; l + LaneBlock <= N; l += LaneBlock)
 #pragma GCC ivdep
@@ -298,7 +298,8 @@ template <class TOut, class TOp> inline void ForLanes(TOut* __restrict Out, size
 }
 
 // Out[L] += In[L] for L in [0, N).
-template <class TOut> void AddLanes(TOut* __restrict Out, const Word* __restrict In, size_t N) {
+template <class TOut>
+TOLVIX_STRETCH_BODY void AddLanes(TOut* __restrict Out, const Word* __restrict In, size_t N) {
     size_t l = 0;
     for (; l + LaneBlock <= N; l += LaneBlock)
         for (size_t k = 0; k < LaneBlock; ++k)
@@ -314,8 +315,8 @@ const Byte* Bytes(const TColor32* P) {
 // Box means when shrinking at most by half on each side: every block is one or two pixels wide and
 // high, so a block's sum is the sum of its rows (one or two) at one pixel or at a pair of
 // neighbours, and the mean a multiplication by 4 / n and a shift.
-TOLVIX_WIDE_LANES void ShrinkByHalfAtMost(TBitmap32& Dst, const TRect& C, const TBitmap32& Src,
-                                          const TAxisMap& mx, const TAxisMap& my) {
+TOLVIX_STRETCH_BODY void ShrinkByHalfAtMost(TBitmap32& Dst, const TRect& C, const TBitmap32& Src,
+                                            const TAxisMap& mx, const TAxisMap& my) {
     const Integer W = Src.Width();
     const size_t lanes = 4 * size_t(W), n = size_t(C.Width());
     // The column sums of the block's rows at every source pixel, then at every pair of neighbours.
@@ -368,8 +369,8 @@ std::vector<float> Reciprocals(size_t Max) {
 // Box means of blocks of any size: a block's sum from running sums along the row of the block's
 // column sums, and the mean by a rounded-up reciprocal (by a division for the few blocks of more
 // than 256 pixels).
-TOLVIX_WIDE_LANES void ShrinkBlocks(TBitmap32& Dst, const TRect& C, const TBitmap32& Src, const TAxisMap& mx,
-                                    const TAxisMap& my) {
+TOLVIX_STRETCH_BODY void ShrinkBlocks(TBitmap32& Dst, const TRect& C, const TBitmap32& Src,
+                                      const TAxisMap& mx, const TAxisMap& my) {
     static const std::vector<float> inverse = Reciprocals(256);
     const Integer W = Src.Width();
     const size_t lanes = 4 * size_t(W), n = size_t(C.Width());
@@ -444,8 +445,8 @@ __attribute__((target("avx2"))) size_t WeighPairsAvx2(const TColor32* S, Integer
 
 // Bilinear as the linear resampler weighs an opaque picture: a row of horizontally weighted pairs
 // (sums of 256 parts) per source row, two of them weighted again per target row.
-TOLVIX_WIDE_LANES void StretchLinear(TBitmap32& Dst, const TRect& C, const TBitmap32& Src, const TAxisMap& mx,
-                                     const TAxisMap& my) {
+TOLVIX_STRETCH_BODY void StretchLinear(TBitmap32& Dst, const TRect& C, const TBitmap32& Src,
+                                       const TAxisMap& mx, const TAxisMap& my) {
     const size_t n = size_t(C.Width());
     std::vector<Word> w0(4 * n), w1(4 * n);
     for (size_t j = 0; j < n; ++j)
@@ -454,7 +455,6 @@ TOLVIX_WIDE_LANES void StretchLinear(TBitmap32& Dst, const TRect& C, const TBitm
             w1[4 * j + c] = Word(mx.F[j]);
         }
     std::vector<TColor32> left(n), right(n);
-    static const bool avx2 = __builtin_cpu_supports("avx2");
     // The weighted rows of the last two source rows asked for.
     std::vector<Word> rows[2] = {std::vector<Word>(4 * n), std::vector<Word>(4 * n)};
     Integer rowOf[2] = {-1, -1};
@@ -471,9 +471,9 @@ TOLVIX_WIDE_LANES void StretchLinear(TBitmap32& Dst, const TRect& C, const TBitm
                 i = rowOf[0] < rowOf[1] ? 0 : 1;
                 if (k && rowOf[i] == ya) i = 1 - i;
                 const TColor32* s = Src.ScanLine(y);
-                const size_t done = avx2 ? WeighPairsAvx2(s, Src.Width(), mx.I0.data(), w0.data(), w1.data(),
-                                                          n, rows[i].data())
-                                         : 0;
+                const size_t done = HasAvx2() ? WeighPairsAvx2(s, Src.Width(), mx.I0.data(), w0.data(),
+                                                               w1.data(), n, rows[i].data())
+                                              : 0;
                 for (size_t j = done; j < n; ++j) {
                     left[j] = s[mx.I0[j]];
                     right[j] = s[mx.I1[j]];
@@ -500,6 +500,30 @@ TOLVIX_WIDE_LANES void StretchLinear(TBitmap32& Dst, const TRect& C, const TBitm
             return Byte(Word(high + Word(low >> 8) + 128) >> 8);
         });
     }
+}
+
+// How a stretch goes: bilinear, shrinking by half at most, shrinking by blocks of any size.
+enum TStretchWay { swLinear, swHalfAtMost, swBlocks };
+
+TOLVIX_STRETCH_BODY void Stretch(TStretchWay Way, TBitmap32& Dst, const TRect& C, const TBitmap32& Src,
+                                 const TAxisMap& mx, const TAxisMap& my) {
+    if (Way == swLinear)
+        StretchLinear(Dst, C, Src, mx, my);
+    else if (Way == swHalfAtMost)
+        ShrinkByHalfAtMost(Dst, C, Src, mx, my);
+    else
+        ShrinkBlocks(Dst, C, Src, mx, my);
+}
+
+__attribute__((target("avx2"))) void StretchAvx2(TStretchWay Way, TBitmap32& Dst, const TRect& C,
+                                                 const TBitmap32& Src, const TAxisMap& mx,
+                                                 const TAxisMap& my) {
+    Stretch(Way, Dst, C, Src, mx, my);
+}
+
+void StretchBaseline(TStretchWay Way, TBitmap32& Dst, const TRect& C, const TBitmap32& Src,
+                     const TAxisMap& mx, const TAxisMap& my) {
+    Stretch(Way, Dst, C, Src, mx, my);
 }
 
 } // namespace
@@ -529,13 +553,13 @@ void StretchOpaque(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, T
     }
     const TAxisMap mx = MapAxis(C.Left - D.Left, C.Width(), D.Width(), false, S.Width(), kind);
     const TAxisMap my = MapAxis(C.Top - D.Top, C.Height(), D.Height(), false, S.Height(), kind);
-    if (kind == rkLinear) {
-        StretchLinear(Dst, C, Src, mx, my);
-    } else if (kind == rkDraft && S.Width() <= 2 * D.Width() && S.Height() <= 2 * D.Height()) {
-        ShrinkByHalfAtMost(Dst, C, Src, mx, my);
-    } else {
-        ShrinkBlocks(Dst, C, Src, mx, my);
-    }
+    const TStretchWay way = kind == rkLinear                                             ? swLinear
+                            : S.Width() <= 2 * D.Width() && S.Height() <= 2 * D.Height() ? swHalfAtMost
+                                                                                         : swBlocks;
+    if (HasAvx2())
+        StretchAvx2(way, Dst, C, Src, mx, my);
+    else
+        StretchBaseline(way, Dst, C, Src, mx, my);
 }
 
 TColor32 SampleBitmap(const TBitmap32& Src, float X, float Y, TResamplerKind Kind) {

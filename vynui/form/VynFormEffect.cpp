@@ -1,5 +1,6 @@
 #include "vynui/form/VynFormEffect.h"
 
+#include "platform/gfx/GR32Blend.h"
 #include "platform/gfx/GR32Resamplers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -72,8 +73,7 @@ void ZoomInto(TBitmap32& Cache, const TBitmap32& Pic, Integer W, Integer H, Inte
 // The bloat warp of the picture with the given power into a cleared frame of its size: the same
 // mapping as the library's bloat transformation, its sines tabled per column and per row, each
 // pixel taking the picture's pixel nearest to where its centre maps.
-__attribute__((target_clones("avx2", "default"))) void BloatInto(TBitmap32& Cache, const TBitmap32& Pic,
-                                                                 float Power) {
+__attribute__((always_inline)) inline void BloatRows(TBitmap32& Cache, const TBitmap32& Pic, float Power) {
     const Integer W = Pic.Width(), H = Pic.Height();
     Cache.SetSize(W, H);
     // A row goes in blocks: first the positions, in vector code the compiler makes of them, then
@@ -116,6 +116,18 @@ __attribute__((target_clones("avx2", "default"))) void BloatInto(TBitmap32& Cach
             if (!whole) std::memcpy(d + x, px, size_t(W - x) * sizeof(TColor32));
         }
     }
+}
+
+// The bloat frame's positions in vector code for AVX2 where the processor has it.
+__attribute__((target("avx2"))) void BloatRowsAvx2(TBitmap32& Cache, const TBitmap32& Pic, float Power) {
+    BloatRows(Cache, Pic, Power);
+}
+
+void BloatInto(TBitmap32& Cache, const TBitmap32& Pic, float Power) {
+    if (HasAvx2())
+        BloatRowsAvx2(Cache, Pic, Power);
+    else
+        BloatRows(Cache, Pic, Power);
 }
 
 // N pixels of Src into Dst with each alpha scaled by M(i) / 256, in blocks the compiler makes
