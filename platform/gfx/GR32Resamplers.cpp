@@ -312,6 +312,42 @@ const Byte* Bytes(const TColor32* P) {
     return reinterpret_cast<const Byte*>(P);
 }
 
+// The weighted pairs of one source row S (SW pixels) for the first targets: per channel
+// S[I0] x W0 + S[I0 + 1] x W1, eight targets at a time where the processor has AVX2. While each
+// four targets' left pixels lie within seven neighbours (as when growing, or shrinking by half at
+// most), a load and a permutation per four fetch the left pixels of their pairs, and another the
+// right ones. Returns how many targets it did; the caller does the rest pixel by pixel.
+__attribute__((target("avx2"))) size_t WeighPairsAvx2(const TColor32* S, Integer SW, const Integer* I0,
+                                                      const Word* W0, const Word* W1, size_t N, Word* Out) {
+    size_t j = 0;
+    for (; j + 8 <= N; j += 8) {
+        const Integer b0 = I0[j], b1 = I0[j + 4];
+        // Both windows of eight inside the row, every pair within its window.
+        if (I0[j + 3] - b0 > 6 || I0[j + 7] - b1 > 6 || b0 + 8 > SW || b1 + 8 > SW) break;
+        const __m256i rel = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(I0 + j)),
+                                             _mm256_setr_epi32(b0, b0, b0, b0, b1, b1, b1, b1));
+        const __m256i next = _mm256_add_epi32(rel, _mm256_set1_epi32(1));
+        const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + b0));
+        const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + b1));
+        const __m256i a = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(w0, rel),
+                                             _mm256_permutevar8x32_epi32(w1, rel), 0xF0);
+        const __m256i b = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(w0, next),
+                                             _mm256_permutevar8x32_epi32(w1, next), 0xF0);
+        for (int h = 0; h < 2; ++h) {
+            const __m256i a16 =
+                _mm256_cvtepu8_epi16(h ? _mm256_extracti128_si256(a, 1) : _mm256_castsi256_si128(a));
+            const __m256i b16 =
+                _mm256_cvtepu8_epi16(h ? _mm256_extracti128_si256(b, 1) : _mm256_castsi256_si128(b));
+            const size_t l = 4 * j + 16 * size_t(h);
+            const __m256i f0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(W0 + l));
+            const __m256i f1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(W1 + l));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + l),
+                                _mm256_add_epi16(_mm256_mullo_epi16(a16, f0), _mm256_mullo_epi16(b16, f1)));
+        }
+    }
+    return j;
+}
+
 // Box means when shrinking at most by half on each side: every block is one or two pixels wide and
 // high, so a block's sum is the sum of its rows (one or two) at one pixel or at a pair of
 // neighbours, and the mean a multiplication by 4 / n and a shift.
@@ -319,6 +355,36 @@ TOLVIX_STRETCH_BODY void ShrinkByHalfAtMost(TBitmap32& Dst, const TRect& C, cons
                                             const TAxisMap& mx, const TAxisMap& my) {
     const Integer W = Src.Width();
     const size_t lanes = 4 * size_t(W), n = size_t(C.Width());
+    if (HasAvx2()) {
+        // Every block as two columns and two rows, a single one taken twice: a row's pairs
+        // weighted 1 and 1 or 2 and 0, two such rows added, and the sum of four parts shifted.
+        std::vector<Word> w0(4 * n), w1(4 * n),
+            pairs[2] = {std::vector<Word>(4 * n), std::vector<Word>(4 * n)};
+        for (size_t j = 0; j < n; ++j) {
+            const bool two = mx.I1[j] - mx.I0[j] == 2;
+            for (size_t c = 0; c < 4; ++c) {
+                w0[4 * j + c] = two ? 1 : 2;
+                w1[4 * j + c] = two ? 1 : 0;
+            }
+        }
+        for (Integer yi = 0; yi < C.Height(); ++yi) {
+            const Integer y0 = my.I0[size_t(yi)];
+            const int rows = my.I1[size_t(yi)] - y0;
+            for (int r = 0; r < rows; ++r) {
+                const TColor32* s = Src.ScanLine(y0 + r);
+                Word* h = pairs[r].data();
+                for (size_t j = WeighPairsAvx2(s, W, mx.I0.data(), w0.data(), w1.data(), n, h); j < n; ++j) {
+                    const Byte *p = Bytes(s + mx.I0[j]), *q = Bytes(s + mx.I1[j] - 1);
+                    for (size_t c = 0; c < 4; ++c)
+                        h[4 * j + c] = Word(p[c] * w0[4 * j + c] + q[c] * w1[4 * j + c]);
+                }
+            }
+            const Word *a = pairs[0].data(), *b = pairs[rows - 1].data();
+            Byte* out = reinterpret_cast<Byte*>(Dst.ScanLine(C.Top + yi) + C.Left);
+            ForLanes(out, 4 * n, [a, b](size_t l) { return Byte(Word(a[l] + b[l] + 2) >> 2); });
+        }
+        return;
+    }
     // The column sums of the block's rows at every source pixel, then at every pair of neighbours.
     std::vector<Word> sums(2 * lanes);
     Word *acc = sums.data(), *pair = sums.data() + lanes;
@@ -409,38 +475,6 @@ TOLVIX_STRETCH_BODY void ShrinkBlocks(TBitmap32& Dst, const TRect& C, const TBit
             }
         }
     }
-}
-
-// The horizontally weighted pairs of one source row S (SW pixels) for the first target pixels,
-// eight at a time where the processor has AVX2: while eight targets' left pixels lie within eight
-// neighbours (as when growing), two loads and a permutation fetch both pixels of every pair.
-// Returns how many targets it did; the caller does the rest pixel by pixel.
-__attribute__((target("avx2"))) size_t WeighPairsAvx2(const TColor32* S, Integer SW, const Integer* I0,
-                                                      const Word* W0, const Word* W1, size_t N, Word* Out) {
-    size_t j = 0;
-    for (; j + 8 <= N; j += 8) {
-        const Integer base = I0[j];
-        // The right pixel of the last pair must lie inside the row, and all within reach.
-        if (I0[j + 7] - base > 7 || base + 8 >= SW) break;
-        const __m256i rel = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(I0 + j)),
-                                             _mm256_set1_epi32(base));
-        const __m256i a =
-            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + base)), rel);
-        const __m256i b = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + base + 1)), rel);
-        for (int h = 0; h < 2; ++h) {
-            const __m256i a16 =
-                _mm256_cvtepu8_epi16(h ? _mm256_extracti128_si256(a, 1) : _mm256_castsi256_si128(a));
-            const __m256i b16 =
-                _mm256_cvtepu8_epi16(h ? _mm256_extracti128_si256(b, 1) : _mm256_castsi256_si128(b));
-            const size_t l = 4 * j + 16 * size_t(h);
-            const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(W0 + l));
-            const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(W1 + l));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + l),
-                                _mm256_add_epi16(_mm256_mullo_epi16(a16, w0), _mm256_mullo_epi16(b16, w1)));
-        }
-    }
-    return j;
 }
 
 // Bilinear as the linear resampler weighs an opaque picture: a row of horizontally weighted pairs
