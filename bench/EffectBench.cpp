@@ -22,8 +22,8 @@ std::unique_ptr<TBitmap32> Picture(TColor32 Base, int PW = W, int PH = H) {
     auto b = std::make_unique<TBitmap32>(PW, PH);
     b->SetDrawMode(dmBlend);
     b->SetCombineMode(cmMerge);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
+    for (int y = 0; y < PH; ++y)
+        for (int x = 0; x < PW; ++x)
             b->SetPixel(x, y, Base ^ (TColor32((x * 7) ^ (y * 13)) & 0x00FFFFFFu));
     return b;
 }

@@ -159,12 +159,12 @@ __attribute__((target("avx2"))) void BlendLineAvx2(const TColor32* Src, TColor32
     if (i < Count) BlendLineT<false>(Src + i, Dst + i, Count - i, 255);
 }
 
+} // namespace
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
-
-} // namespace
 
 void BlendLine(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M) {
     if (M == 0) return;
@@ -273,4 +273,54 @@ TColor32 Unpremultiply32(TColor32 C) {
     if (a == 0) return 0;
     auto ch = [&](int s) { return std::min<Cardinal>(255, (((C >> s) & 0xFF) * 255 + a / 2) / a); };
     return (a << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+}
+
+namespace {
+// Op on every pixel of Src into Dst (which may be Src), in blocks of a fixed size through a
+// buffer of its own: that the compiler turns into vector code at the default optimisation level,
+// needing no proof that the rows do not overlap. The rest of a row goes pixel by pixel.
+template <class TOp> inline void MapLine(const TColor32* Src, TColor32* Dst, size_t Count, TOp Op) {
+    constexpr size_t block = 8;
+    size_t i = 0;
+    for (; i + block <= Count; i += block) {
+        TColor32 t[block];
+        for (size_t k = 0; k < block; ++k)
+            t[k] = Op(Src[i + k]);
+        for (size_t k = 0; k < block; ++k)
+            Dst[i + k] = t[k];
+    }
+    for (; i < Count; ++i)
+        Dst[i] = Op(Src[i]);
+}
+
+// Premultiply32 without its shortcuts, so that it vectorises; the same result for every pixel.
+inline TColor32 PremultiplyFlat(TColor32 C) {
+    const Cardinal a = C >> 24;
+    return (a << 24) | (Div255(((C >> 16) & 0xFF) * a) << 16) | (Div255(((C >> 8) & 0xFF) * a) << 8) |
+           Div255((C & 0xFF) * a);
+}
+
+// The row routines below, compiled for AVX2 as well; the processor's best is picked per call.
+__attribute__((target("avx2"))) void ScaleAlphaLineAvx2(const TColor32* Src, TColor32* Dst, size_t Count,
+                                                        Cardinal M, TColor32 OrMask) {
+    MapLine(Src, Dst, Count, [M, OrMask](TColor32 C) { return ScaleAlpha(C | OrMask, M); });
+}
+
+__attribute__((target("avx2"))) void PremultiplyLineAvx2(const TColor32* Src, TColor32* Dst, size_t Count) {
+    MapLine(Src, Dst, Count, PremultiplyFlat);
+}
+} // namespace
+
+void ScaleAlphaLine(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M, TColor32 OrMask) {
+    if (HasAvx2())
+        ScaleAlphaLineAvx2(Src, Dst, Count, M, OrMask);
+    else
+        MapLine(Src, Dst, Count, [M, OrMask](TColor32 C) { return ScaleAlpha(C | OrMask, M); });
+}
+
+void PremultiplyLine(const TColor32* Src, TColor32* Dst, size_t Count) {
+    if (HasAvx2())
+        PremultiplyLineAvx2(Src, Dst, Count);
+    else
+        MapLine(Src, Dst, Count, PremultiplyFlat);
 }

@@ -26,6 +26,9 @@ constexpr TColor32 ScaleAlpha(TColor32 C, Cardinal M) {
     return (C & 0x00FFFFFFu) | (TColor32(Div255((C >> 24) * M)) << 24);
 }
 
+// The processor runs AVX2 code (the row routines pick their fastest form by it).
+bool HasAvx2();
+
 // Count copies of Value from Dst on.
 void FillLongword(TColor32* Dst, size_t Count, TColor32 Value);
 
@@ -39,6 +42,12 @@ void BlendColorCoverage(TColor32 C, const Byte* Coverage, TColor32* Dst, size_t 
 // GDI-style: colour mixed into the pixel by coverage, the alpha byte left as it was.
 void MixColorKeepAlpha(TColor32 C, const Byte* Coverage, TColor32* Dst, size_t Count);
 
+// Count pixels of Src with OrMask set into each and its alpha then scaled by M/255 (ScaleAlpha),
+// written to Dst (which may be Src itself).
+void ScaleAlphaLine(const TColor32* Src, TColor32* Dst, size_t Count, Cardinal M, TColor32 OrMask = 0);
+
 // Straight alpha to premultiplied and back (for filters that must average colours by alpha).
 TColor32 Premultiply32(TColor32 C);
 TColor32 Unpremultiply32(TColor32 C);
+// Premultiply32 on Count pixels of Src into Dst (which may be Src itself).
+void PremultiplyLine(const TColor32* Src, TColor32* Dst, size_t Count);

@@ -2,9 +2,11 @@
 
 #include "platform/gfx/GR32Blend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 const std::vector<String>& ResamplerList() {
     static const std::vector<String> list = {"TNearestResampler", "TLinearResampler", "TDraftResampler"};
@@ -268,6 +270,330 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
         }
         if (!opaque) CombineLine(buf.data(), d, n, mode, M);
     }
+}
+
+// ---- opaque stretching ------------------------------------------------------------------------
+//
+// A row is handled as its bytes, four channels a pixel, in 16-bit lanes; the lane loops run in
+// blocks of a fixed size, which the compiler turns into vector code at the default optimisation
+// level, and what depends on where a pixel comes from is looked up per pixel in between.
+
+namespace {
+
+constexpr size_t LaneBlock = 32;
+
+// The stretching routines are written once, inlined into a form compiled for AVX2 and into one
+// for the baseline; each call takes the processor's best.
+#define TOLVIX_STRETCH_BODY __attribute__((always_inline)) inline
+
+// Lanes [0, N) of Out set to Op(L) for each lane L; what Op reads never overlaps Out.
+template <class TOut, class TOp> TOLVIX_STRETCH_BODY void ForLanes(TOut* __restrict Out, size_t N, TOp Op) {
+    size_t l = 0;
+    for (; l + LaneBlock <= N; l += LaneBlock)
+#pragma GCC ivdep
+        for (size_t k = 0; k < LaneBlock; ++k)
+            Out[l + k] = Op(l + k);
+    for (; l < N; ++l)
+        Out[l] = Op(l);
+}
+
+// Out[L] += In[L] for L in [0, N).
+template <class TOut>
+TOLVIX_STRETCH_BODY void AddLanes(TOut* __restrict Out, const Word* __restrict In, size_t N) {
+    size_t l = 0;
+    for (; l + LaneBlock <= N; l += LaneBlock)
+        for (size_t k = 0; k < LaneBlock; ++k)
+            Out[l + k] = TOut(Out[l + k] + In[l + k]);
+    for (; l < N; ++l)
+        Out[l] = TOut(Out[l] + In[l]);
+}
+
+const Byte* Bytes(const TColor32* P) {
+    return reinterpret_cast<const Byte*>(P);
+}
+
+// The weighted pairs of one source row S (SW pixels) for the first targets: per channel
+// S[I0] x W0 + S[I0 + 1] x W1, eight targets at a time where the processor has AVX2. While each
+// four targets' left pixels lie within seven neighbours (as when growing, or shrinking by half at
+// most), a load and a permutation per four fetch the left pixels of their pairs, and another the
+// right ones. Returns how many targets it did; the caller does the rest pixel by pixel.
+__attribute__((target("avx2"))) size_t WeighPairsAvx2(const TColor32* S, Integer SW, const Integer* I0,
+                                                      const Word* W0, const Word* W1, size_t N, Word* Out) {
+    size_t j = 0;
+    for (; j + 8 <= N; j += 8) {
+        const Integer b0 = I0[j], b1 = I0[j + 4];
+        // Both windows of eight inside the row, every pair within its window.
+        if (I0[j + 3] - b0 > 6 || I0[j + 7] - b1 > 6 || b0 + 8 > SW || b1 + 8 > SW) break;
+        const __m256i rel = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(I0 + j)),
+                                             _mm256_setr_epi32(b0, b0, b0, b0, b1, b1, b1, b1));
+        const __m256i next = _mm256_add_epi32(rel, _mm256_set1_epi32(1));
+        const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + b0));
+        const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + b1));
+        const __m256i a = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(w0, rel),
+                                             _mm256_permutevar8x32_epi32(w1, rel), 0xF0);
+        const __m256i b = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(w0, next),
+                                             _mm256_permutevar8x32_epi32(w1, next), 0xF0);
+        for (int h = 0; h < 2; ++h) {
+            const __m256i a16 =
+                _mm256_cvtepu8_epi16(h ? _mm256_extracti128_si256(a, 1) : _mm256_castsi256_si128(a));
+            const __m256i b16 =
+                _mm256_cvtepu8_epi16(h ? _mm256_extracti128_si256(b, 1) : _mm256_castsi256_si128(b));
+            const size_t l = 4 * j + 16 * size_t(h);
+            const __m256i f0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(W0 + l));
+            const __m256i f1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(W1 + l));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + l),
+                                _mm256_add_epi16(_mm256_mullo_epi16(a16, f0), _mm256_mullo_epi16(b16, f1)));
+        }
+    }
+    return j;
+}
+
+// Box means when shrinking at most by half on each side: every block is one or two pixels wide and
+// high, so a block's sum is the sum of its rows (one or two) at one pixel or at a pair of
+// neighbours, and the mean a multiplication by 4 / n and a shift.
+TOLVIX_STRETCH_BODY void ShrinkByHalfAtMost(TBitmap32& Dst, const TRect& C, const TBitmap32& Src,
+                                            const TAxisMap& mx, const TAxisMap& my) {
+    const Integer W = Src.Width();
+    const size_t lanes = 4 * size_t(W), n = size_t(C.Width());
+    if (HasAvx2()) {
+        // Every block as two columns and two rows, a single one taken twice: a row's pairs
+        // weighted 1 and 1 or 2 and 0, two such rows added, and the sum of four parts shifted.
+        std::vector<Word> w0(4 * n), w1(4 * n),
+            pairs[2] = {std::vector<Word>(4 * n), std::vector<Word>(4 * n)};
+        for (size_t j = 0; j < n; ++j) {
+            const bool two = mx.I1[j] - mx.I0[j] == 2;
+            for (size_t c = 0; c < 4; ++c) {
+                w0[4 * j + c] = two ? 1 : 2;
+                w1[4 * j + c] = two ? 1 : 0;
+            }
+        }
+        for (Integer yi = 0; yi < C.Height(); ++yi) {
+            const Integer y0 = my.I0[size_t(yi)];
+            const int rows = my.I1[size_t(yi)] - y0;
+            for (int r = 0; r < rows; ++r) {
+                const TColor32* s = Src.ScanLine(y0 + r);
+                Word* h = pairs[r].data();
+                for (size_t j = WeighPairsAvx2(s, W, mx.I0.data(), w0.data(), w1.data(), n, h); j < n; ++j) {
+                    const Byte *p = Bytes(s + mx.I0[j]), *q = Bytes(s + mx.I1[j] - 1);
+                    for (size_t c = 0; c < 4; ++c)
+                        h[4 * j + c] = Word(p[c] * w0[4 * j + c] + q[c] * w1[4 * j + c]);
+                }
+            }
+            const Word *a = pairs[0].data(), *b = pairs[rows - 1].data();
+            Byte* out = reinterpret_cast<Byte*>(Dst.ScanLine(C.Top + yi) + C.Left);
+            ForLanes(out, 4 * n, [a, b](size_t l) { return Byte(Word(a[l] + b[l] + 2) >> 2); });
+        }
+        return;
+    }
+    // The column sums of the block's rows at every source pixel, then at every pair of neighbours.
+    std::vector<Word> sums(2 * lanes);
+    Word *acc = sums.data(), *pair = sums.data() + lanes;
+    // Where each target pixel's sum lies (in pixels) and 4 / its columns, a lane at a time.
+    std::vector<size_t> at(n);
+    std::vector<Word> k1(4 * n), k2(4 * n);
+    for (size_t j = 0; j < n; ++j) {
+        const bool two = mx.I1[j] - mx.I0[j] == 2;
+        at[j] = size_t(mx.I0[j]) + (two ? size_t(W) : 0);
+        for (size_t c = 0; c < 4; ++c) {
+            k1[4 * j + c] = two ? 2 : 4;
+            k2[4 * j + c] = two ? 1 : 2;
+        }
+    }
+    std::vector<Word> block(4 * n);
+    for (Integer yi = 0; yi < C.Height(); ++yi) {
+        const Integer y0 = my.I0[size_t(yi)];
+        const bool rows2 = my.I1[size_t(yi)] - y0 == 2;
+        const Byte* r0 = Bytes(Src.ScanLine(y0));
+        if (rows2) {
+            const Byte* r1 = Bytes(Src.ScanLine(y0 + 1));
+            ForLanes(acc, lanes, [r0, r1](size_t l) { return Word(r0[l] + r1[l]); });
+        } else {
+            ForLanes(acc, lanes, [r0](size_t l) { return Word(r0[l]); });
+        }
+        ForLanes(pair, lanes - 4, [acc](size_t l) { return Word(acc[l] + acc[l + 4]); });
+        for (size_t j = 0; j < n; ++j)
+            std::memcpy(&block[4 * j], &sums[4 * at[j]], 4 * sizeof(Word));
+        const Word *k = rows2 ? k2.data() : k1.data(), *sum = block.data();
+        Byte* out = reinterpret_cast<Byte*>(Dst.ScanLine(C.Top + yi) + C.Left);
+        ForLanes(out, 4 * n, [sum, k](size_t l) { return Byte(Word(sum[l] * k[l] + 2) >> 2); });
+    }
+}
+
+// floor(X / N) for X below 2^17 and N up to 256 as a float multiplication: the reciprocal is
+// rounded up, which keeps exact quotients whole and is too small an error to reach the next one.
+std::vector<float> Reciprocals(size_t Max) {
+    std::vector<float> r(Max + 1, 0.0f);
+    for (size_t n = 1; n <= Max; ++n) {
+        float f = 1.0f / float(n);
+        while (double(f) * double(n) < 1.0)
+            f = std::nextafter(f, 2.0f);
+        r[n] = f;
+    }
+    return r;
+}
+
+// Box means of blocks of any size: a block's sum from running sums along the row of the block's
+// column sums, and the mean by a rounded-up reciprocal (by a division for the few blocks of more
+// than 256 pixels).
+TOLVIX_STRETCH_BODY void ShrinkBlocks(TBitmap32& Dst, const TRect& C, const TBitmap32& Src,
+                                      const TAxisMap& mx, const TAxisMap& my) {
+    static const std::vector<float> inverse = Reciprocals(256);
+    const Integer W = Src.Width();
+    const size_t lanes = 4 * size_t(W), n = size_t(C.Width());
+    std::vector<Cardinal> acc(lanes), run(lanes + 4);
+    std::vector<Word> two(lanes);
+    for (Integer yi = 0; yi < C.Height(); ++yi) {
+        const Integer y0 = my.I0[size_t(yi)], rows = my.I1[size_t(yi)] - y0;
+        const Byte* r0 = Bytes(Src.ScanLine(y0));
+        // The block's rows summed a pair at a time.
+        Cardinal* sum = acc.data();
+        if (rows % 2)
+            ForLanes(sum, lanes, [r0](size_t l) { return Cardinal(r0[l]); });
+        else
+            ForLanes(sum, lanes,
+                     [r0, r = Bytes(Src.ScanLine(y0 + 1))](size_t l) { return Cardinal(r0[l] + r[l]); });
+        for (Integer y = y0 + 2 - rows % 2; y < y0 + rows; y += 2) {
+            const Byte *a = Bytes(Src.ScanLine(y)), *b = Bytes(Src.ScanLine(y + 1));
+            ForLanes(two.data(), lanes, [a, b](size_t l) { return Word(a[l] + b[l]); });
+            AddLanes(sum, two.data(), lanes);
+        }
+        for (size_t c = 0; c < 4; ++c)
+            run[c] = 0;
+        for (size_t l = 0; l < lanes; ++l)
+            run[l + 4] = run[l] + acc[l];
+        Byte* out = reinterpret_cast<Byte*>(Dst.ScanLine(C.Top + yi) + C.Left);
+        for (size_t j = 0; j < n; ++j) {
+            const size_t a = 4 * size_t(mx.I0[j]), b = 4 * size_t(mx.I1[j]);
+            const Cardinal count = Cardinal(rows) * Cardinal(mx.I1[j] - mx.I0[j]);
+            if (count <= 256) {
+                const float r = inverse[count];
+                for (size_t c = 0; c < 4; ++c)
+                    out[4 * j + c] = Byte(Integer(float(run[b + c] - run[a + c] + count / 2) * r));
+            } else {
+                for (size_t c = 0; c < 4; ++c)
+                    out[4 * j + c] = Byte((run[b + c] - run[a + c] + count / 2) / count);
+            }
+        }
+    }
+}
+
+// Bilinear as the linear resampler weighs an opaque picture: a row of horizontally weighted pairs
+// (sums of 256 parts) per source row, two of them weighted again per target row.
+TOLVIX_STRETCH_BODY void StretchLinear(TBitmap32& Dst, const TRect& C, const TBitmap32& Src,
+                                       const TAxisMap& mx, const TAxisMap& my) {
+    const size_t n = size_t(C.Width());
+    std::vector<Word> w0(4 * n), w1(4 * n);
+    for (size_t j = 0; j < n; ++j)
+        for (size_t c = 0; c < 4; ++c) {
+            w0[4 * j + c] = Word(256 - mx.F[j]);
+            w1[4 * j + c] = Word(mx.F[j]);
+        }
+    std::vector<TColor32> left(n), right(n);
+    // The weighted rows of the last two source rows asked for.
+    std::vector<Word> rows[2] = {std::vector<Word>(4 * n), std::vector<Word>(4 * n)};
+    Integer rowOf[2] = {-1, -1};
+    for (Integer yi = 0; yi < C.Height(); ++yi) {
+        const Integer ya = my.I0[size_t(yi)], yb = my.I1[size_t(yi)];
+        const Cardinal fy = my.F[size_t(yi)];
+        // Source rows are asked for in order: a row not at hand takes the place of the older one.
+        // (Written out here, not as a function, so that it is compiled for the same processor.)
+        const Word* weighted[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const Integer y = k ? yb : ya;
+            int i = rowOf[0] == y ? 0 : rowOf[1] == y ? 1 : -1;
+            if (i < 0) {
+                i = rowOf[0] < rowOf[1] ? 0 : 1;
+                if (k && rowOf[i] == ya) i = 1 - i;
+                const TColor32* s = Src.ScanLine(y);
+                const size_t done = HasAvx2() ? WeighPairsAvx2(s, Src.Width(), mx.I0.data(), w0.data(),
+                                                               w1.data(), n, rows[i].data())
+                                              : 0;
+                for (size_t j = done; j < n; ++j) {
+                    left[j] = s[mx.I0[j]];
+                    right[j] = s[mx.I1[j]];
+                }
+                const Byte *l0 = Bytes(left.data()), *l1 = Bytes(right.data());
+                ForLanes(rows[i].data() + 4 * done, 4 * (n - done),
+                         [l0 = l0 + 4 * done, l1 = l1 + 4 * done, w0 = w0.data() + 4 * done,
+                          w1 = w1.data() + 4 * done](size_t l) {
+                             return Word(Word(l0[l]) * w0[l] + Word(l1[l]) * w1[l]);
+                         });
+                rowOf[i] = y;
+            }
+            weighted[k] = rows[i].data();
+        }
+        const Word *a = weighted[0], *b = weighted[1];
+        Byte* out = reinterpret_cast<Byte*>(Dst.ScanLine(C.Top + yi) + C.Left);
+        // (a x (256 - fy) + b x fy + 32768) >> 16 in 16-bit lanes: the two weighted sums of the high
+        // and of the low bytes fit 16 bits each (the weights add up to 256), and so does the result
+        // put together from them.
+        const Word wa = Word(256 - fy), wb = Word(fy);
+        ForLanes(out, 4 * n, [a, b, wa, wb](size_t l) {
+            const Word high = Word(Word(a[l] >> 8) * wa + Word(b[l] >> 8) * wb);
+            const Word low = Word(Word(a[l] & 0xFF) * wa + Word(b[l] & 0xFF) * wb);
+            return Byte(Word(high + Word(low >> 8) + 128) >> 8);
+        });
+    }
+}
+
+// How a stretch goes: bilinear, shrinking by half at most, shrinking by blocks of any size.
+enum TStretchWay { swLinear, swHalfAtMost, swBlocks };
+
+TOLVIX_STRETCH_BODY void Stretch(TStretchWay Way, TBitmap32& Dst, const TRect& C, const TBitmap32& Src,
+                                 const TAxisMap& mx, const TAxisMap& my) {
+    if (Way == swLinear)
+        StretchLinear(Dst, C, Src, mx, my);
+    else if (Way == swHalfAtMost)
+        ShrinkByHalfAtMost(Dst, C, Src, mx, my);
+    else
+        ShrinkBlocks(Dst, C, Src, mx, my);
+}
+
+__attribute__((target("avx2"))) void StretchAvx2(TStretchWay Way, TBitmap32& Dst, const TRect& C,
+                                                 const TBitmap32& Src, const TAxisMap& mx,
+                                                 const TAxisMap& my) {
+    Stretch(Way, Dst, C, Src, mx, my);
+}
+
+void StretchBaseline(TStretchWay Way, TBitmap32& Dst, const TRect& C, const TBitmap32& Src,
+                     const TAxisMap& mx, const TAxisMap& my) {
+    Stretch(Way, Dst, C, Src, mx, my);
+}
+
+} // namespace
+
+void StretchOpaque(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, TResamplerKind Kind) {
+    const TRect& D = DstRect;
+    const TRect S = Src.BoundsRect();
+    TRect C;
+    if (D.IsEmpty() || S.IsEmpty() || !IntersectRect(C, D, Dst.ClipRect())) return;
+    TResamplerKind kind = Kind;
+    if (kind == rkDraft && (D.Width() > S.Width() || D.Height() > S.Height())) kind = rkLinear;
+    // The nearest pixel is StretchTransfer's plain copy, and a bitmap drawn onto itself is read from
+    // a copy there.
+    if (kind == rkNearest || &Dst == &Src) {
+        TBitmap32& src = const_cast<TBitmap32&>(Src); // its draw mode only, put back at once
+        const TDrawMode mode = src.DrawMode();
+        src.SetDrawMode(dmOpaque);
+        StretchTransfer(Dst, D, src, S, kind);
+        src.SetDrawMode(mode);
+        return;
+    }
+    if (D.Width() == S.Width() && D.Height() == S.Height()) {
+        for (Integer y = C.Top; y < C.Bottom; ++y)
+            std::memcpy(Dst.ScanLine(y) + C.Left, Src.ScanLine(y - D.Top) + (C.Left - D.Left),
+                        size_t(C.Width()) * sizeof(TColor32));
+        return;
+    }
+    const TAxisMap mx = MapAxis(C.Left - D.Left, C.Width(), D.Width(), false, S.Width(), kind);
+    const TAxisMap my = MapAxis(C.Top - D.Top, C.Height(), D.Height(), false, S.Height(), kind);
+    const TStretchWay way = kind == rkLinear                                             ? swLinear
+                            : S.Width() <= 2 * D.Width() && S.Height() <= 2 * D.Height() ? swHalfAtMost
+                                                                                         : swBlocks;
+    if (HasAvx2())
+        StretchAvx2(way, Dst, C, Src, mx, my);
+    else
+        StretchBaseline(way, Dst, C, Src, mx, my);
 }
 
 TColor32 SampleBitmap(const TBitmap32& Src, float X, float Y, TResamplerKind Kind) {

@@ -50,6 +50,11 @@ std::unique_ptr<TCustomResampler> CreateResampler(const String& ClassName);
 // within Dst's ClipRect. A DstRect with Right < Left or Bottom < Top is drawn mirrored.
 void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect,
                      TResamplerKind Kind);
+// The whole of an opaque Src stretched into DstRect of Dst (clipped by Dst's ClipRect) and copied
+// there, pixel for pixel what StretchTransfer copies of it with the same resampler (the draft one
+// bilinear where either side grows), only faster: the channels are averaged as they are, so a
+// translucent Src comes out unlike StretchTransfer's. DstRect is never mirrored.
+void StretchOpaque(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, TResamplerKind Kind);
 // Samples Src at a fractional position (pixel centres at x + 0.5) with the resampler's filter;
 // outside the bitmap gives OuterColor.
 TColor32 SampleBitmap(const TBitmap32& Src, float X, float Y, TResamplerKind Kind);

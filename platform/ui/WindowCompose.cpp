@@ -4,24 +4,16 @@
 
 #include "platform/ui/WindowSystem.h"
 
+#include "platform/gfx/GR32Blend.h"
+
 #include <algorithm>
+#include <cstring>
 
 // ---- composing ----------------------------------------------------------------------------------
 
 namespace {
-inline uint32_t BlendPixel(uint32_t dst, uint32_t src, unsigned alpha) {
-    unsigned a = ((src >> 24) * alpha + 127) / 255;
-    if (a == 0) return dst;
-    if (a == 255) return src | 0xFF000000u;
-    unsigned ia = 255 - a;
-    unsigned r = (((src >> 16) & 0xFF) * a + ((dst >> 16) & 0xFF) * ia + 127) / 255;
-    unsigned g = (((src >> 8) & 0xFF) * a + ((dst >> 8) & 0xFF) * ia + 127) / 255;
-    unsigned b = ((src & 0xFF) * a + (dst & 0xFF) * ia + 127) / 255;
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
 // Draws one top-level window's picture as the screen shows it into Out, whose (0,0) is the screen
-// point Origin.
+// point Origin, row by row.
 void ComposeWindow(const TWindowRecord* win, TBitmap32& out, TPoint origin) {
     if (!win->Surface || win->Surface->Empty()) return;
     const TBitmap32& surface = *win->Surface;
@@ -29,19 +21,34 @@ void ComposeWindow(const TWindowRecord* win, TBitmap32& out, TPoint origin) {
     bool layered = (win->ExStyle & WS_EX_LAYERED) != 0;
     bool perPixel = layered && win->LayeredPicture && (win->LayeredFlags & ULW_ALPHA);
     unsigned alpha = layered && (win->LayeredFlags & (LWA_ALPHA | ULW_ALPHA)) ? win->Alpha : 255;
-    for (Integer y = src.Top; y < src.Bottom; ++y) {
-        Integer outY = win->Rect.Top + y - origin.Y;
-        if (outY < 0 || outY >= out.Height() || y >= surface.Height()) continue;
-        const uint32_t* srcLine = surface.ScanLine(y);
-        uint32_t* outLine = out.ScanLine(outY);
-        for (Integer x = src.Left; x < src.Right && x < surface.Width(); ++x) {
-            Integer outX = win->Rect.Left + x - origin.X;
-            if (outX < 0 || outX >= out.Width()) continue;
-            uint32_t px = srcLine[x];
-            if (!perPixel) px |= 0xFF000000u;
-            outLine[outX] = (alpha == 255 && !perPixel) ? px : BlendPixel(outLine[outX], px, alpha);
+    const Integer dx = win->Rect.Left - origin.X, dy = win->Rect.Top - origin.Y;
+    const Integer x0 = std::max({src.Left, -dx, 0}),
+                  x1 = std::min({src.Right, surface.Width(), out.Width() - dx});
+    const Integer y0 = std::max({src.Top, -dy, 0}),
+                  y1 = std::min({src.Bottom, surface.Height(), out.Height() - dy});
+    if (x1 <= x0) return;
+    const size_t n = size_t(x1 - x0);
+    // The window's own painting leaves alpha undefined: opaque before its constant opacity.
+    std::vector<TColor32> opaque(!perPixel && alpha != 255 ? n : 0);
+    for (Integer y = y0; y < y1; ++y) {
+        const TColor32* from = surface.ScanLine(y) + x0;
+        TColor32* to = out.ScanLine(y + dy) + x0 + dx;
+        if (perPixel) {
+            BlendLine(from, to, n, alpha);
+        } else if (alpha == 255) {
+            ScaleAlphaLine(from, to, n, 255, 0xFF000000u);
+        } else {
+            ScaleAlphaLine(from, opaque.data(), n, 255, 0xFF000000u);
+            BlendLine(opaque.data(), to, n, alpha);
         }
     }
+}
+
+// The picture handed to the backend when it is not the surface itself: the backend keeps none of
+// it, so one serves every present.
+TBitmap32& PresentScratch() {
+    static TBitmap32 scratch;
+    return scratch;
 }
 
 // Blends the top-level windows below Top that overlap it, and then Top itself, into Out (sized to
@@ -93,7 +100,7 @@ void PresentSurface(TWindowRecord* top) {
     TBitmap32* surface = top->Surface.get();
     bool layered = (top->ExStyle & WS_EX_LAYERED) != 0;
     if (layered && !Backend()->PerPixelAlphaAvailable()) {
-        TBitmap32 composed;
+        TBitmap32& composed = PresentScratch();
         ComposeOverWindowsBelow(top, composed);
         Backend()->Present(top->Native, composed.Bits(), composed.Width(), composed.Height(),
                            composed.Width(), Bounds(0, 0, composed.Width(), composed.Height()));
@@ -101,14 +108,10 @@ void PresentSurface(TWindowRecord* top) {
     }
     if (layered && !top->LayeredPicture) {
         // The window's own painting leaves alpha undefined; its opacity is the constant one.
-        TBitmap32 opaque;
+        TBitmap32& opaque = PresentScratch();
         opaque.SetSize(surface->Width(), surface->Height());
-        for (Integer y = 0; y < surface->Height(); ++y) {
-            const uint32_t* from = surface->ScanLine(y);
-            uint32_t* to = opaque.ScanLine(y);
-            for (Integer x = 0; x < surface->Width(); ++x)
-                to[x] = from[x] | 0xFF000000u;
-        }
+        ScaleAlphaLine(surface->Bits(), opaque.Bits(), size_t(surface->Width()) * size_t(surface->Height()),
+                       255, 0xFF000000u);
         TRect shown = dirty;
         if (!IntersectRect(shown, shown, surface->BoundsRect())) return;
         Backend()->Present(top->Native, opaque.Bits(), opaque.Width(), opaque.Height(), opaque.Width(),
@@ -172,41 +175,40 @@ bool UpdateLayeredWindow(HWND Wnd, const TPoint* Dst, const TSize* Size, const T
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     if (!(win = RecordOf(Wnd))) return false;
     if (!win->Surface) win->Surface = std::make_unique<TBitmap32>();
-    win->Surface->SetSize(win->Rect.Width(), win->Rect.Height());
-    win->Surface->Clear(0);
-    if (Src) {
-        TPoint srcPos = SrcPos ? *SrcPos : TPoint{0, 0};
-        for (Integer y = 0; y < win->Rect.Height(); ++y) {
-            Integer sy = y + srcPos.Y;
-            if (sy < 0 || sy >= Src->Height()) continue;
-            for (Integer x = 0; x < win->Rect.Width(); ++x) {
-                Integer sx = x + srcPos.X;
-                if (sx < 0 || sx >= Src->Width()) continue;
-                uint32_t px = Src->Pixel(sx, sy);
-                if (Flags & ULW_OPAQUE) px |= 0xFF000000u;
-                win->Surface->SetPixel(x, y, px);
-            }
+    TBitmap32& surface = *win->Surface;
+    surface.SetSize(win->Rect.Width(), win->Rect.Height());
+    // Row by row: the part the picture covers is copied (opaque and faded as asked), the rest
+    // cleared. The constant alpha goes into the picture itself, as the backend shows pixels as given.
+    const TPoint srcPos = SrcPos ? *SrcPos : TPoint{0, 0};
+    const Integer sw = surface.Width();
+    const TColor32 orMask = (Flags & ULW_OPAQUE) ? 0xFF000000u : 0;
+    for (Integer y = 0; y < surface.Height(); ++y) {
+        TColor32* line = surface.ScanLine(y);
+        const Integer sy = y + srcPos.Y;
+        Integer x0 = 0, x1 = 0;
+        if (Src && sy >= 0 && sy < Src->Height()) {
+            x0 = std::clamp(-srcPos.X, 0, sw);
+            x1 = std::clamp(Src->Width() - srcPos.X, x0, sw);
         }
+        if (x1 > x0) {
+            const TColor32* from = Src->ScanLine(sy) + (x0 + srcPos.X);
+            if (Alpha == 255 && !orMask)
+                std::memmove(line + x0, from, size_t(x1 - x0) * sizeof(TColor32));
+            else
+                ScaleAlphaLine(from, line + x0, size_t(x1 - x0), Alpha, orMask);
+        }
+        std::fill(line, line + x0, 0u);
+        std::fill(line + x1, line + sw, 0u);
     }
+    surface.Changed();
     win->LayeredPicture = true;
     win->LayeredFlags = (Flags & ULW_OPAQUE) ? 0 : ULW_ALPHA;
-    win->Alpha = Alpha;
+    win->Alpha = 255;
     win->Update = {};
     win->NcDirty = false;
     win->NativeFrame = false;
     if (win->Native) Backend()->SetNativeOpacity(win->Native, 255);
     MarkSurfaceDirty(win, WindowArea(win));
-    // The per-pixel picture carries the constant alpha itself, as the backend shows pixels as given.
-    if (Alpha != 255 && win->Surface) {
-        for (Integer y = 0; y < win->Surface->Height(); ++y) {
-            uint32_t* line = win->Surface->ScanLine(y);
-            for (Integer x = 0; x < win->Surface->Width(); ++x) {
-                unsigned a = ((line[x] >> 24) * Alpha + 127) / 255;
-                line[x] = (line[x] & 0x00FFFFFFu) | (a << 24);
-            }
-        }
-        win->Alpha = 255;
-    }
     if (IsVisibleWithAncestors(win) && !GWindowSystem.InPaint) {
         PresentSurface(win);
     }

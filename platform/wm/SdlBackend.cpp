@@ -1,5 +1,6 @@
 #include "platform/wm/SdlBackend.h"
 
+#include "platform/gfx/GR32Blend.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Messages.h"
@@ -528,8 +529,15 @@ void TSdlBackend::Present(TNativeWindow W, const uint32_t* Pixels, int Width, in
     if (!s) return;
     int cw = std::min(Width, s->w), ch = std::min(Height, s->h);
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    if (s->format->Amask != 0) {
-        // A 32-bit visual under a compositor takes premultiplied colour.
+    if (s->format->Amask == 0xFF000000u && s->format->Rmask == 0x00FF0000 && s->format->Bmask == 0x000000FF) {
+        // A 32-bit visual under a compositor takes premultiplied colour; in our own byte order a row
+        // at a time.
+        for (int y = 0; y < ch; ++y)
+            PremultiplyLine(
+                Pixels + size_t(y) * Stride,
+                reinterpret_cast<uint32_t*>(static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch),
+                size_t(cw));
+    } else if (s->format->Amask != 0) {
         for (int y = 0; y < ch; ++y) {
             const uint32_t* src = Pixels + size_t(y) * Stride;
             auto* dst = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch);

@@ -1,5 +1,6 @@
 #include "vynui/form/VynFormEffect.h"
 
+#include "platform/gfx/GR32Blend.h"
 #include "platform/gfx/GR32Resamplers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -35,130 +37,113 @@ public:
     }
 };
 
-// The form picture is opaque: into a cleared frame it is copied, not blended, whatever its mode.
-void DrawOpaque(TBitmap32& Dst, const TRect& DstRect, TBitmap32& Pic, TResamplerKind Kind) {
-    const TDrawMode mode = Pic.DrawMode();
-    Pic.SetDrawMode(dmOpaque);
-    StretchTransfer(Dst, DstRect, Pic, Pic.BoundsRect(), Kind);
-    Pic.SetDrawMode(mode);
-}
-
-// The picture's four channels spread over the 16-bit lanes of a 64-bit word, so that a block's
-// pixels are summed with one addition each (up to 257 pixels before a lane would overflow).
-inline UInt64 Spread(TColor32 c) {
-    return UInt64(c & 0xFF) | (UInt64(c & 0xFF00) << 8) | (UInt64(c & 0xFF0000) << 16) |
-           (UInt64(c & 0xFF000000) << 24);
-}
-
-// The opaque picture shrunk into DstRect (no larger than the picture either way, at least a
-// sixteenth of it) as the draft resampler does it: every target pixel the mean of the block of
-// source pixels it covers. Each source pixel is read once.
-bool DraftShrink(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src) {
-    const Integer W = Src.Width(), H = Src.Height(), w = DstRect.Width(), h = DstRect.Height();
-    TRect clip;
-    if (w <= 0 || h <= 0 || w > W || h > H || !IntersectRect(clip, DstRect, Dst.BoundsRect())) return true;
-    // Blocks of more than 16 x 16 pixels could overflow a lane: the library's resampler takes those.
-    if ((W + w - 1) / w + 1 > 16 || (H + h - 1) / h + 1 > 16) return false;
-    // Where each target column's block starts and how wide it is.
-    std::vector<Integer> x0(static_cast<size_t>(w)), cols(static_cast<size_t>(w));
-    for (Integer j = 0; j < w; ++j) {
-        x0[size_t(j)] = Integer(Int64(j) * W / w);
-        cols[size_t(j)] =
-            std::min(std::max(Integer(Int64(j + 1) * W / w), x0[size_t(j)] + 1), W) - x0[size_t(j)];
+// Clears what of the frame lies outside Keep (what the next drawing covers whole).
+void ClearOutside(TBitmap32& Frame, const TRect& Keep) {
+    TRect k;
+    if (!IntersectRect(k, Keep, Frame.BoundsRect())) {
+        Frame.Clear(0);
+        return;
     }
-    std::vector<UInt64> acc(static_cast<size_t>(w));
-    // The mean by a reciprocal: a division per channel would cost more than all the rest.
-    UInt64 inv[290];
-    for (size_t n = 1; n < 290; ++n)
-        inv[n] = (UInt64(1) << 32) / n;
-    for (Integer i = clip.Top - DstRect.Top; i < clip.Bottom - DstRect.Top; ++i) {
-        const Integer y0 = Integer(Int64(i) * H / h),
-                      y1 = std::min(std::max(Integer(Int64(i + 1) * H / h), y0 + 1), H);
-        std::fill(acc.begin(), acc.end(), 0);
-        for (Integer y = y0; y < y1; ++y) {
-            const TColor32* s = Src.ScanLine(y);
-            for (Integer j = 0; j < w; ++j) {
-                const TColor32* p = s + x0[size_t(j)];
-                const Integer n = cols[size_t(j)];
-                UInt64 sum = Spread(p[0]);
-                if (n == 2)
-                    sum += Spread(p[1]);
-                else
-                    for (Integer x = 1; x < n; ++x)
-                        sum += Spread(p[x]);
-                acc[size_t(j)] += sum;
-            }
-        }
-        TColor32* d = Dst.ScanLine(DstRect.Top + i);
-        const Integer rows = y1 - y0;
-        for (Integer j = clip.Left - DstRect.Left; j < clip.Right - DstRect.Left; ++j) {
-            const Integer n = rows * cols[size_t(j)];
-            if (n == 1 || n == 2 || n == 4) {
-                // Blocks of one, two or four pixels (every shrink down to half): all four lanes
-                // rounded and shifted at once; what the shift carries into a lane's top is masked.
-                const int k = n == 1 ? 0 : n == 2 ? 1 : 2;
-                const UInt64 half = k ? 0x0001000100010001ull << (k - 1) : 0;
-                const UInt64 m = ((acc[size_t(j)] + half) >> k) & 0x00FF00FF00FF00FFull;
-                d[DstRect.Left + j] = TColor32((m & 0xFF) | ((m >> 8) & 0xFF00) | ((m >> 16) & 0xFF0000) |
-                                               ((m >> 24) & 0xFF000000));
-                continue;
-            }
-            const UInt64 r = inv[n], v = acc[size_t(j)], round = UInt64(1) << 31;
-            auto lane = [&](int k) {
-                return TColor32(std::min<UInt64>((((v >> (16 * k)) & 0xFFFF) * r + round) >> 32, 255));
-            };
-            d[DstRect.Left + j] = lane(0) | (lane(1) << 8) | (lane(2) << 16) | (lane(3) << 24);
+    const Integer W = Frame.Width();
+    for (Integer y = 0; y < Frame.Height(); ++y) {
+        TColor32* row = Frame.ScanLine(y);
+        if (y < k.Top || y >= k.Bottom) {
+            std::fill(row, row + W, 0u);
+        } else {
+            std::fill(row, row + k.Left, 0u);
+            std::fill(row + k.Right, row + W, 0u);
         }
     }
-    return true;
 }
 
 // The picture scaled by V percent, centred in a cleared frame of W x H, with the draft resampler:
 // block means when shrinking, bilinear when growing.
-void ZoomInto(TBitmap32& Cache, TBitmap32& Pic, Integer W, Integer H, Integer V) {
+void ZoomInto(TBitmap32& Cache, const TBitmap32& Pic, Integer W, Integer H, Integer V) {
     Cache.SetSize(W, H);
-    Cache.Clear(0);
     const Integer sw = Round(V * double(Pic.Width()) / 100), sh = Round(V * double(Pic.Height()) / 100);
-    if (sw <= 0 || sh <= 0) return;
+    if (sw <= 0 || sh <= 0) {
+        Cache.Clear(0);
+        return;
+    }
     const TRect to = Bounds((W - sw) / 2, (H - sh) / 2, sw, sh);
-    if (sw > Pic.Width() || sh > Pic.Height())
-        DrawOpaque(Cache, to, Pic, rkLinear);
-    else if (!DraftShrink(Cache, to, Pic))
-        DrawOpaque(Cache, to, Pic, rkDraft);
+    ClearOutside(Cache, to);
+    StretchOpaque(Cache, to, Pic, rkDraft);
 }
 
 // The bloat warp of the picture with the given power into a cleared frame of its size: the same
 // mapping as the library's bloat transformation, its sines tabled per column and per row, each
 // pixel taking the picture's pixel nearest to where its centre maps.
-void BloatInto(TBitmap32& Cache, const TBitmap32& Pic, float Power) {
+__attribute__((always_inline)) inline void BloatRows(TBitmap32& Cache, const TBitmap32& Pic, float Power) {
     const Integer W = Pic.Width(), H = Pic.Height();
     Cache.SetSize(W, H);
-    Cache.Clear(0);
-    std::vector<float> su(static_cast<size_t>(W)), sv(static_cast<size_t>(H));
-    for (Integer x = 0; x < W; ++x)
-        su[size_t(x)] = float(std::sin(M_PI * (x + 0.5) / W));
+    // A row goes in blocks: first the positions, in vector code the compiler makes of them, then
+    // the pixels.
+    // The column tables run on to a whole block; what lies past the row is never shown.
+    constexpr Integer block = 16;
+    const size_t padded = size_t((W + block - 1) / block * block);
+    std::vector<float> su(padded), du(padded), sv(static_cast<size_t>(H));
+    const float cx = W / 2.0f, cy = H / 2.0f;
+    for (size_t x = 0; x < padded; ++x) {
+        const Integer c = std::min(Integer(x), W - 1);
+        su[x] = float(std::sin(M_PI * (c + 0.5) / W));
+        du[x] = c + 0.5f - cx;
+    }
     for (Integer y = 0; y < H; ++y)
         sv[size_t(y)] = float(std::sin(M_PI * (y + 0.5) / H));
-    const float cx = W / 2.0f, cy = H / 2.0f;
+    const float fw = float(W), fh = float(H);
     const TColor32* bits = Pic.Bits();
+    Integer at[block];
+    TColor32 keep[block], px[block];
     for (Integer y = 0; y < H; ++y) {
         TColor32* d = Cache.ScanLine(y);
         const float dy = y + 0.5f - cy, k = Power * sv[size_t(y)];
-        for (Integer x = 0; x < W; ++x) {
-            const float f = 1 - k * su[size_t(x)];
-            const float fx = cx + (x + 0.5f - cx) * f, fy = cy + dy * f;
-            // Truncation is the floor here: negative positions are outside anyway.
-            if (fx < 0 || fy < 0) continue;
-            const Integer sx = Integer(fx), sy = Integer(fy);
-            if (sx < W && sy < H) d[x] = bits[size_t(sy) * size_t(W) + size_t(sx)];
+        for (Integer x = 0; x < W; x += block) {
+            const float *u = su.data() + x, *v = du.data() + x;
+            for (Integer i = 0; i < block; ++i) {
+                const float f = 1 - k * u[i];
+                const float fx = cx + v[i] * f, fy = cy + dy * f;
+                // Truncation is the floor here: negative positions are outside anyway.
+                const bool in = (fx >= 0) & (fy >= 0) & (fx < fw) & (fy < fh);
+                const Integer sx = Integer(in ? fx : 0.0f), sy = Integer(in ? fy : 0.0f);
+                at[i] = sy * W + sx;
+                keep[i] = in ? ~0u : 0u;
+            }
+            // A whole block straight into the row, the row's last one through a buffer.
+            const bool whole = W - x >= block;
+            TColor32* out = whole ? d + x : px;
+            for (Integer i = 0; i < block; ++i)
+                out[i] = bits[at[i]] & keep[i];
+            if (!whole) std::memcpy(d + x, px, size_t(W - x) * sizeof(TColor32));
         }
     }
 }
 
-// Every alpha of the row (or column) scaled by M / 256.
-void ScaleAlphaRow(TColor32* P, Integer N, Integer Step, Cardinal M) {
-    for (Integer i = 0; i < N; ++i, P += Step)
-        *P = (*P & 0x00FFFFFFu) | ((((*P >> 24) * M) >> 8) << 24);
+// The bloat frame's positions in vector code for AVX2 where the processor has it.
+__attribute__((target("avx2"))) void BloatRowsAvx2(TBitmap32& Cache, const TBitmap32& Pic, float Power) {
+    BloatRows(Cache, Pic, Power);
+}
+
+void BloatInto(TBitmap32& Cache, const TBitmap32& Pic, float Power) {
+    if (HasAvx2())
+        BloatRowsAvx2(Cache, Pic, Power);
+    else
+        BloatRows(Cache, Pic, Power);
+}
+
+// N pixels of Src into Dst with each alpha scaled by M(i) / 256, in blocks the compiler makes
+// vector code of.
+template <class TScale> inline void ScaleAlphaRow(TColor32* Dst, const TColor32* Src, Integer N, TScale M) {
+    constexpr Integer block = 16;
+    Integer i = 0;
+    auto one = [&](Integer k) { return (Src[k] & 0x00FFFFFFu) | ((((Src[k] >> 24) * M(k)) >> 8) << 24); };
+    for (; i + block <= N; i += block) {
+        TColor32 t[block];
+        for (Integer k = 0; k < block; ++k)
+            t[k] = one(i + k);
+        std::memcpy(Dst + i, t, sizeof(t));
+    }
+    for (; i < N; ++i)
+        Dst[i] = one(i);
 }
 
 // Where the frame goes so that its centre stays on the picture's (the window's) centre.
@@ -293,14 +278,15 @@ TVynFormEffectFrame VynFormEffectFrame(TVynFormShowStyle Style, TBitmap32& FormB
         break;
     case VfsWarpingLeft: {
         Cache.SetSize(2 * W, H);
-        Cache.Clear(0);
         TEasing move(VIntQuintic, VAniOut, H), fade(VIntSinusoidal, VAniInOut, H);
         for (Integer i = 0; i < H; ++i) {
             const double x = i > 99 ? V - i + 100 : V + i - 100;
             const Integer at = std::clamp(Round(W * move.At(x)), 0, W);
-            std::copy_n(FormBmp.ScanLine(i), W, Cache.ScanLine(i) + at);
-            ScaleAlphaRow(Cache.ScanLine(i) + at, W, 1,
-                          Cardinal(std::clamp(Round(255 * fade.At(x)), 0, 255)));
+            const Cardinal m = Cardinal(std::clamp(Round(255 * fade.At(x)), 0, 255));
+            TColor32* row = Cache.ScanLine(i);
+            std::fill(row, row + at, 0u);
+            ScaleAlphaRow(row + at, FormBmp.ScanLine(i), W, [m](Integer) { return m; });
+            std::fill(row + at + W, row + 2 * W, 0u);
         }
         f.Picture = &Cache;
         f.Offset = {-W, 0};
@@ -314,18 +300,22 @@ TVynFormEffectFrame VynFormEffectFrame(TVynFormShowStyle Style, TBitmap32& FormB
     }
     case VfsBlendScroll:
     case VfsBlendScrollRight: {
-        Cache.Assign(FormBmp);
+        Cache.SetSize(W, H);
         const bool rows = Style == VfsBlendScroll;
         const Integer n = rows ? H : W;
-        // A soft edge of 100 lines past V; beyond it nothing shows.
+        // A soft edge of 100 lines past V; beyond it nothing shows. Lines up to V stay as they are.
+        std::vector<Cardinal> scale(static_cast<size_t>(n), 256);
         for (Integer i = std::max(V + 1, 0); i < n; ++i) {
             const double k = (i - V) / 100.0 * 255;
             const Integer a = i <= V + 100 ? (rows ? 255 - Round(k) : Round(255 - k)) : 0;
-            const Cardinal m = Cardinal(std::clamp(a, 0, 255));
+            scale[size_t(i)] = Cardinal(std::clamp(a, 0, 255));
+        }
+        const Cardinal* m = scale.data();
+        for (Integer i = 0; i < H; ++i) {
             if (rows)
-                ScaleAlphaRow(Cache.ScanLine(i), W, 1, m);
+                ScaleAlphaRow(Cache.ScanLine(i), FormBmp.ScanLine(i), W, [s = m[i]](Integer) { return s; });
             else
-                ScaleAlphaRow(Cache.PixelPtr(i, 0), H, W, m);
+                ScaleAlphaRow(Cache.ScanLine(i), FormBmp.ScanLine(i), W, [m](Integer j) { return m[j]; });
         }
         f.Picture = &Cache;
         break;
@@ -347,14 +337,14 @@ TVynFormEffectFrame VynFormEffectFrame(TVynFormShowStyle Style, TBitmap32& FormB
     case VfsPushRight:
     case VfsPushBottom: {
         Cache.SetSize(W, H);
-        Cache.Clear(0);
         const Integer dx = Round((100 - V) * double(W) / 100), dy = Round((100 - V) * double(H) / 100);
         TPoint at;
         if (Style == VfsPushLeft) at = {-dx, 0};
         if (Style == VfsPushTop) at = {0, -dy};
         if (Style == VfsPushRight) at = {dx, 0};
         if (Style == VfsPushBottom) at = {0, dy};
-        DrawOpaque(Cache, Bounds(at.X, at.Y, W, H), FormBmp, rkNearest);
+        ClearOutside(Cache, Bounds(at.X, at.Y, W, H));
+        StretchOpaque(Cache, Bounds(at.X, at.Y, W, H), FormBmp, rkNearest);
         f.Picture = &Cache;
         break;
     }
@@ -525,7 +515,8 @@ void TVynFormEffecter::Frame(TObject*) {
     if (FForm->ComponentState() & (csDesigning | csLoading)) return;
     const Integer v = FAnimater->Value();
     const Integer a = FAnimaterAlpha ? FAnimaterAlpha->Value() : 100;
-    TBitmap32 none;
+    // Fade and the sliders draw no frame of their own: this one stays empty.
+    static TBitmap32 none;
     const Integer slide = OnScale ? OnScale(150) : 150;
     const TVynFormEffectFrame f = VynFormEffectFrame(
         FStyle, *FFormBmp, FShowHideCache ? *FShowHideCache : none, v, a, FForm->AlphaBlendValue(), slide);

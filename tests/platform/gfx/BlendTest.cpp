@@ -89,6 +89,26 @@ TEST(Blend, RowRoutinesMatchThePixelRoutines) {
     }
 }
 
+TEST(Blend, CopyingRowRoutinesMatchThePixelRoutines) {
+    // Two vector blocks and a tail; every alpha from 0 to 255 among them.
+    std::vector<TColor32> src;
+    for (int i = 0; i < 277; ++i)
+        src.push_back((Cardinal(i * 149 % 256) << 24) | Cardinal(i * 5000011u & 0xFFFFFF));
+    std::vector<TColor32> out(src.size()), inPlace = src;
+    PremultiplyLine(src.data(), out.data(), src.size());
+    PremultiplyLine(inPlace.data(), inPlace.data(), inPlace.size());
+    for (size_t i = 0; i < src.size(); ++i) {
+        ASSERT_EQ(out[i], Premultiply32(src[i])) << i;
+        ASSERT_EQ(inPlace[i], out[i]) << i;
+    }
+    for (Cardinal m : {255u, 128u, 0u})
+        for (TColor32 mask : {0u, 0xFF000000u}) {
+            ScaleAlphaLine(src.data(), out.data(), src.size(), m, mask);
+            for (size_t i = 0; i < src.size(); ++i)
+                ASSERT_EQ(out[i], ScaleAlpha(src[i] | mask, m)) << i << " m=" << m << " mask=" << mask;
+        }
+}
+
 TEST(Blend, MasterAlphaScalesTheSource) {
     EXPECT_EQ(BlendRegEx(0xFFFF0000, 0xFF0000FF, 0), 0xFF0000FFu);
     EXPECT_EQ(BlendRegEx(0xFFFF0000, 0xFF0000FF, 255), 0xFFFF0000u);

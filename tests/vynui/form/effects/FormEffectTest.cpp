@@ -4,9 +4,13 @@
 
 #include "support/EffectTestSupport.h"
 
+#include "platform/gfx/GR32Resamplers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "vynui/form/VynFormEffect.h"
+
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -132,6 +136,68 @@ TEST_F(FormEffectFrameTest, EachStyleMakesItsFrame) {
     TBitmap32 empty;
     EXPECT_EQ(VynFormEffectFrame(VfsZoom, empty, Cache, 50, 50, 255, 150).Picture, nullptr);
     EXPECT_EQ(VynFormEffectFrame(VfsNone, Pic, Cache, 50, 50, 255, 150).Picture, nullptr);
+}
+
+// A picture whose every pixel tells where it is: x in the low 12 bits, y above.
+void Positions(TBitmap32& B, int W, int H) {
+    B.SetSize(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            B.SetPixel(x, y, 0xFF000000u | Cardinal(y << 12) | Cardinal(x));
+}
+
+// The scaling styles show the draft resampler's picture (block means shrinking, bilinear growing)
+// centred in a frame cleared around it.
+TEST_F(FormEffectFrameTest, ZoomFramesAreTheDraftResamplersPicture) {
+    Positions(Pic, 170, 106);
+    for (Integer v : {30, 75, 100, 120, 150}) {
+        SCOPED_TRACE(v);
+        VynFormEffectFrame(VfsZoomInOut, Pic, Cache, v, 100, 255, 150);
+        ASSERT_EQ(Cache.Width(), 204);
+        ASSERT_EQ(Cache.Height(), 127);
+        const Integer sw = Integer(std::nearbyint(v * 170 / 100.0)),
+                      sh = Integer(std::nearbyint(v * 106 / 100.0));
+        const TRect to = Bounds((204 - sw) / 2, (127 - sh) / 2, sw, sh);
+        TBitmap32 want(204, 127);
+        want.Clear(0);
+        Pic.SetDrawMode(dmOpaque);
+        StretchTransfer(want, to, Pic, Pic.BoundsRect(), rkDraft);
+        int differ = 0;
+        for (int y = 0; y < 127; ++y)
+            for (int x = 0; x < 204; ++x)
+                differ += Cache.Pixel(x, y) != want.Pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// Bloating inwards (negative power) samples each pixel from further out on the same side of the
+// centre, keeps the corners and the centre where they are, and leaves no hole inside.
+TEST_F(FormEffectFrameTest, BloatSamplesFromFurtherOut) {
+    Positions(Pic, 200, 100);
+    VynFormEffectFrame(VfsBloat, Pic, Cache, -50, 100, 255, 150);
+    ASSERT_EQ(Cache.Height(), 100);
+    EXPECT_EQ(Cache.Pixel(0, 0), Pic.Pixel(0, 0));
+    EXPECT_EQ(Cache.Pixel(199, 99), Pic.Pixel(199, 99));
+    EXPECT_EQ(Cache.Pixel(100, 50), Pic.Pixel(100, 50));
+    int outward = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const TColor32 c = Cache.Pixel(x, y);
+            ASSERT_EQ(AlphaComponent(c), 255) << x << "," << y;
+            const int sx = int(c & 0xFFF), sy = int((c >> 12) & 0xFFF);
+            ASSERT_GE((sx - 100) * (x - 100), 0) << x << "," << y;
+            ASSERT_GE((sy - 50) * (y - 50), 0) << x << "," << y;
+            ASSERT_GE(std::abs(2 * sx + 1 - 200) + 1, std::abs(2 * x + 1 - 200)) << x << "," << y;
+            outward += std::abs(sx - 100) > std::abs(x - 100);
+        }
+    EXPECT_GT(outward, 5000); // most of the inside moves
+    // No power: the picture itself.
+    VynFormEffectFrame(VfsBloat, Pic, Cache, 0, 100, 255, 150);
+    int differ = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            differ += Cache.Pixel(x, y) != Pic.Pixel(x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 class FormEffectTest : public ::testing::Test {
