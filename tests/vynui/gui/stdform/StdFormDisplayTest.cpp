@@ -80,7 +80,10 @@ void StartWindowManager() {
         }
         for (int i = 0; i < 100 && !WindowManagerRunning() && waitpid(GOpenbox, nullptr, WNOHANG) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (waitpid(GOpenbox, nullptr, WNOHANG) != 0) GOpenbox = 0; // it gave up
+        if (waitpid(GOpenbox, nullptr, WNOHANG) != 0) {
+            GOpenbox = 0; // it gave up: give the display a moment before the next try
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
     }
     // Let it finish taking the screen over before our first window asks to be mapped.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
