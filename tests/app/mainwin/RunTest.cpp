@@ -177,18 +177,23 @@ TEST_F(MainWindowTest, TheUpdateServerNeverDelaysTheWindow) {
         G.OpenAll();
         TMainFormSetup S = Defaults();
         S.Probes = G.Probes();
+        // A limit well beyond what the window needs even on a loaded machine under a sanitizer:
+        // a window that waited for the server would take at least this long.
+        const auto Limit = std::chrono::milliseconds(4000);
+        S.UpdateHttp.ConnectTimeoutMs = Integer(Limit.count());
+        S.UpdateHttp.TotalTimeoutMs = Integer(Limit.count());
         Create(std::move(S));
         const auto Start = std::chrono::steady_clock::now();
         Form->Show();
-        ASSERT_TRUE(PumpUntil([&] { return Form->Run().LastStepsHandled() == WorkerCount; }, 800));
+        ASSERT_TRUE(PumpUntil([&] { return Form->Run().LastStepsHandled() == WorkerCount; }, 3000));
         const bool StillChecking = Form->CheckNewThread() != nullptr;
         Destroy();
-        EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(900));
+        EXPECT_LT(std::chrono::steady_clock::now() - Start, Limit * 3 / 4);
         if (Mode == TLocalHttpServer::hmSilent) {
             EXPECT_TRUE(StillChecking);
         }
         // Past the request's limit the checker answers and ends.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        std::this_thread::sleep_for(Limit + std::chrono::milliseconds(200));
         Pump();
     }
 }
