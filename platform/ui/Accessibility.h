@@ -289,7 +289,8 @@ String AccRoleName(TAccRole Role);        // "push button"
 String AccStateName(TAccStateFlag State); // "focusable"
 String AccStatesText(TAccStates States);  // "enabled focusable showing"
 String AccEventName(TAccEvent Event);     // "name"
-String AccPolitenessName(TAccPoliteness Politeness); // "polite"
+// "polite"
+String AccPolitenessName(TAccPoliteness Politeness);
 // The tree under Root, one object a line, children indented by two spaces:
 //   frame "Title" [active enabled showing visible] 100,100 400x300 actions: click
 // with the description after the name (- "text") where there is one.

@@ -278,7 +278,8 @@ TEST_F(AccessibleControlsTest, AnImageIsNamedByItsHintElseByItsCaption) {
     I->SetHint("The maker's logo");
     EXPECT_EQ(A->Name(), "The maker's logo");
     EXPECT_EQ(A->Description(), "") << "the hint is not read twice";
-    EXPECT_EQ(FRecorder.Lines(), (std::vector<String>{"name image 'Logo'", "description image 'The maker's logo'"}));
+    EXPECT_EQ(FRecorder.Lines(),
+              (std::vector<String>{"name image 'Logo'", "description image 'The maker's logo'"}));
 }
 
 TEST_F(AccessibleControlsTest, AComboBoxReadsItsTextAndOpensItsListFromTheKeys) {
@@ -341,10 +342,12 @@ TEST_F(AccessibleControlsTest, AComboBoxReadsItsTextAndOpensItsListFromTheKeys) 
     FRecorder.Clear();
     EXPECT_TRUE(List->SetChildSelected(2, true));
     EXPECT_EQ(C->ItemIndex(), 2);
-    EXPECT_EQ(FRecorder.Lines(), (std::vector<String>{"selection list item 'Français'", "name combo box 'Français'"}));
+    EXPECT_EQ(FRecorder.Lines(),
+              (std::vector<String>{"selection list item 'Français'", "name combo box 'Français'"}));
     // A renamed item says so; the chosen one renames the box as well.
-    for (auto [Index, Expected] : {std::pair<Integer, std::vector<String>>{0, {"reorder list ''", "name list item 'Anglais'"}},
-                                   {2, {"reorder list ''", "name list item 'French'", "name combo box 'Français'"}}}) {
+    for (auto [Index, Expected] :
+         {std::pair<Integer, std::vector<String>>{0, {"reorder list ''", "name list item 'Anglais'"}},
+          {2, {"reorder list ''", "name list item 'French'", "name combo box 'Français'"}}}) {
         FRecorder.Clear();
         C->Items()->Items(Index)->SetCaption(Index == 0 ? "Anglais" : "French");
         EXPECT_EQ(FRecorder.Lines(), Expected) << Index;

@@ -292,10 +292,10 @@ TEST_F(AtkPeersTest, EventsBecomeSignalsOnceTheLoopIsIdle) {
 }
 
 TEST_F(AtkPeersTest, AnAnnouncementIsSentInItsPlaceAmongTheEvents) {
-    ASSERT_TRUE(g_signal_lookup("announcement", ATK_TYPE_OBJECT)) << "ATK before 2.46";
     TSignals Log;
     TWindowTree W;
     AtkObject* Row = AtkPeerOf(W.List->Child(0));
+    ASSERT_TRUE(g_signal_lookup("announcement", ATK_TYPE_OBJECT)) << "ATK before 2.46";
     atk_object_get_name(Row);
     Log.Watch(Row, "row");
     static_cast<TNode*>(W.List->Child(0))->FName = "Row 0, done";
@@ -305,8 +305,8 @@ TEST_F(AtkPeersTest, AnAnnouncementIsSentInItsPlaceAmongTheEvents) {
     NotifyAccAnnouncement(W.List->Child(0), "");     // nothing to read
     EXPECT_TRUE(Log.Take().empty());
     FlushAtkEvents();
-    EXPECT_EQ(Log.Take(), (std::vector<std::string>{"row: property-change accessible-name", "row: announcement done",
-                                                    "row: announcement done"}));
+    EXPECT_EQ(Log.Take(), (std::vector<std::string>{"row: property-change accessible-name",
+                                                    "row: announcement done", "row: announcement done"}));
     // An object that goes before the loop is idle takes its announcement along.
     NotifyAccAnnouncement(W.List->Child(1), "gone");
     W.List->RemoveAt(1);
