@@ -136,6 +136,10 @@ String ReasonText(Integer Code) {
     return R.Key ? GetTranslation("Translation", R.Key, R.English) : String();
 }
 
+String ProductName() {
+    return "Tolvix";
+}
+
 String WindowTitle(Integer Major, Integer Minor, Integer Release, Integer Build) {
-    return Format("Tolvix - %d.%d.%d.%d", {Major, Minor, Release, Build});
+    return ProductName() + Format(" - %d.%d.%d.%d", {Major, Minor, Release, Build});
 }

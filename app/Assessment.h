@@ -91,5 +91,7 @@ String RowCaption(Integer Index);
 String StatusWord(Integer Code);
 String ReasonText(Integer Code);
 
+// The program's name, as the window title starts.
+String ProductName();
 // The window title with the version of the program's version block.
 String WindowTitle(Integer Major, Integer Minor, Integer Release, Integer Build);

@@ -81,6 +81,16 @@ String LinkText(const String& HomeURL) {
     return S;
 }
 
+// What a decided row says besides its name: the status its icon stands for, and the reason under
+// its detail text where there is one.
+String RowVerdict(TVynLBoxItem* AItem) {
+    const Integer Code = AItem->Tag();
+    String Verdict = StatusWord(Code);
+    if (Code != 0 && !AItem->UserStr().empty())
+        if (const String Reason = ReasonText(Code); !Reason.empty()) Verdict += ", " + Reason;
+    return Verdict;
+}
+
 } // namespace
 
 bool WorkersOutlivedTheirWindow() {
@@ -149,6 +159,8 @@ TForm1::TForm1(TComponent* AOwner, TMainFormSetup Setup)
     VynImage1->SetStretch(false);
     VynImage1->SetCenter(false);
     VynImage1->SetFrameCount(1);
+    // The logo shows the program's name: a screen reader reads it so.
+    VynImage1->SetCaption(ProductName());
 
     lstInfo->SetName("lstInfo");
     lstInfo->SetParent(this);
@@ -447,7 +459,12 @@ void TForm1::WMCheckStep(TMessage& Message) {
         if (TAccessible* A = lstInfo->ItemAccessible(Item)) {
             NotifyAccEvent(aeNameChange, A);
             NotifyAccEvent(aeDescriptionChange, A);
-            if (WasWaiting && Item->Tag() != rcWaiting) NotifyAccEvent(aeStateChange, A);
+            if (WasWaiting && Item->Tag() != rcWaiting) {
+                NotifyAccEvent(aeStateChange, A);
+                // Screen readers pass over a row's new name: the row the user is on says its
+                // verdict aloud. The others are read when reached.
+                if (A->States().Contains(asFocused)) NotifyAccAnnouncement(A, RowVerdict(Item));
+            }
         }
     }
     RowsChanged();
@@ -747,13 +764,9 @@ void TForm1::KeyDown(Word& Key, TShiftState Shift) {
 void TForm1::lstInfoItemAccInfo(TObject*, TVynLBoxItem* AItem, TVynLBoxAccInfo& Info) {
     // What the row shows: its name, then the status its icon stands for and the reason under the
     // detail text; the detail text itself is the description.
-    const Integer Code = AItem->Tag();
-    Info.Busy = Code == rcWaiting;
+    Info.Busy = AItem->Tag() == rcWaiting;
     Info.Description = AItem->UserStr();
-    if (Info.Busy) return;
-    Info.Name += ", " + StatusWord(Code);
-    if (Code != 0 && !AItem->UserStr().empty())
-        if (const String Reason = ReasonText(Code); !Reason.empty()) Info.Name += ", " + Reason;
+    if (!Info.Busy) Info.Name += ", " + RowVerdict(AItem);
 }
 
 void TForm1::lstInfoEnter(TObject*) {

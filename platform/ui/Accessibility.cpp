@@ -51,7 +51,11 @@ TAccPlatform* AccPlatform() {
 }
 
 void NotifyAccEvent(TAccEvent Event, TAccessible* Object) {
-    if (GPlatform && Object) GPlatform->Notify(Event, Object);
+    if (GPlatform && Object && Event != aeNotification) GPlatform->Notify(Event, Object);
+}
+
+void NotifyAccAnnouncement(TAccessible* Object, const String& Text, TAccPoliteness Politeness) {
+    if (GPlatform && Object && !Text.empty()) GPlatform->Announce(Object, Text, Politeness);
 }
 
 // ---- the recorder -----------------------------------------------------------------------------------
@@ -75,12 +79,20 @@ void TAccRecorder::Notify(TAccEvent Event, TAccessible* Object) {
     FRecords.push_back(std::move(R));
 }
 
+void TAccRecorder::Announce(TAccessible* Object, const String& Text, TAccPoliteness Politeness) {
+    Notify(aeNotification, Object);
+    FRecords.back().Text = Text;
+    FRecords.back().Politeness = Politeness;
+}
+
 std::vector<String> TAccRecorder::Lines() const {
     std::vector<String> Out;
-    for (const TAccRecord& R : FRecords)
-        Out.push_back(R.Event == aeDestroy
-                          ? AccEventName(R.Event)
-                          : AccEventName(R.Event) + " " + AccRoleName(R.Role) + " '" + R.Name + "'");
+    for (const TAccRecord& R : FRecords) {
+        String L = AccEventName(R.Event);
+        if (R.Event != aeDestroy) L += " " + AccRoleName(R.Role) + " '" + R.Name + "'";
+        if (R.Event == aeNotification) L += ": " + AccPolitenessName(R.Politeness) + " '" + R.Text + "'";
+        Out.push_back(std::move(L));
+    }
     return Out;
 }
 
@@ -161,8 +173,14 @@ String AccEventName(TAccEvent Event) {
         return "value";
     case aeTextSelectionChange:
         return "text-selection";
+    case aeNotification:
+        return "announce";
     }
     return "event";
+}
+
+String AccPolitenessName(TAccPoliteness Politeness) {
+    return Politeness == apAssertive ? "assertive" : "polite";
 }
 
 namespace {

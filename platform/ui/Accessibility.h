@@ -43,7 +43,9 @@
 // box's list) are accessibles the control's accessible owns and answers as its children, kept for
 // as long as the part exists (a platform keeps its own objects for them by address); the control
 // reports their changes with NotifyAccEvent on them, and aeReorder on their container when rows come
-// or go. Everything here runs on the UI thread.
+// or go. A change that the technology would not read where it happens (a row that decided while it
+// has the focus: screen readers pass over a list item's new name) is said with NotifyAccAnnouncement
+// as well: its text read out, politely or at once. Everything here runs on the UI thread.
 
 #include "platform/rtl/Types.h"
 #include "platform/ui/UITypes.h"
@@ -158,6 +160,15 @@ enum TAccEvent : Cardinal {
     aeDescriptionChange = 0x800D,
     aeValueChange = 0x800E,         // the text (or value) changed
     aeTextSelectionChange = 0x8014, // the caret moved or the text selection changed
+    // Text to read out, from the object (UI Automation's notification event): reported only by
+    // NotifyAccAnnouncement, which carries the text; NotifyAccEvent passes it over.
+    aeNotification = 20035,
+};
+
+// How an announcement is read (UI Automation's notification processing, ATK's live politeness).
+enum TAccPoliteness {
+    apPolite,   // once the technology has said what it is saying
+    apAssertive // at once, cutting short what it says
 };
 
 class TAccessible {
@@ -220,6 +231,9 @@ public:
     // Object changed as Event says. For aeDestroy the object is going: nothing of it may be used
     // any more, and nothing may keep it.
     virtual void Notify(TAccEvent Event, TAccessible* Object) = 0;
+    // Object asks that Text be read out (aeNotification). A platform without announcements has
+    // nothing to do.
+    virtual void Announce(TAccessible* Object, const String& Text, TAccPoliteness Politeness) {}
 };
 
 // Installs the platform (nullptr: none); answers the previous one. Not owned.
@@ -227,6 +241,9 @@ TAccPlatform* SetAccPlatform(TAccPlatform* Platform);
 TAccPlatform* AccPlatform();
 // Hands the change to the platform; nothing happens without one, or for a null object.
 void NotifyAccEvent(TAccEvent Event, TAccessible* Object);
+// Hands an announcement to the platform; nothing happens without one, for a null object or for an
+// empty text.
+void NotifyAccAnnouncement(TAccessible* Object, const String& Text, TAccPoliteness Politeness = apPolite);
 
 // The application's root: its children are the program's shown forms (ControlAccessible.cpp).
 TAccessible* ApplicationAccessible();
@@ -240,6 +257,9 @@ struct TAccRecord {
     TAccRole Role = arUnknown;
     String Name;
     TAccStates States;
+    // An announcement's (aeNotification).
+    String Text;
+    TAccPoliteness Politeness = apPolite;
 };
 
 // Records every event while it lives, installed in place of the platform before it.
@@ -251,8 +271,10 @@ public:
     TAccRecorder& operator=(const TAccRecorder&) = delete;
 
     void Notify(TAccEvent Event, TAccessible* Object) override;
+    void Announce(TAccessible* Object, const String& Text, TAccPoliteness Politeness) override;
     const std::vector<TAccRecord>& Records() const { return FRecords; }
-    // One line per event: "focus push button 'OK'", "destroy".
+    // One line per event: "focus push button 'OK'", "destroy",
+    // "announce list item 'Memory, Compatible': polite 'Compatible'".
     std::vector<String> Lines() const;
     void Clear() { FRecords.clear(); }
 
@@ -267,6 +289,8 @@ String AccRoleName(TAccRole Role);        // "push button"
 String AccStateName(TAccStateFlag State); // "focusable"
 String AccStatesText(TAccStates States);  // "enabled focusable showing"
 String AccEventName(TAccEvent Event);     // "name"
+// "polite"
+String AccPolitenessName(TAccPoliteness Politeness);
 // The tree under Root, one object a line, children indented by two spaces:
 //   frame "Title" [active enabled showing visible] 100,100 400x300 actions: click
 // with the description after the name (- "text") where there is one.

@@ -56,6 +56,9 @@ TAccessible* ObjectOf(gpointer Obj) {
 struct TPending {
     TAccEvent Event;
     TAccessible* Object; // nullptr once it went
+    // An announcement's (aeNotification).
+    String Text;
+    TAccPoliteness Politeness = apPolite;
 };
 
 // Everything the platform keeps. Never destroyed: accessible objects may go after static
@@ -810,12 +813,32 @@ void AnnounceState(AtkObject* P, TAccStateFlag Flag, bool Told) {
     if (Flag == asActive && IsWindowRole(S->Object->Role())) g_signal_emit_by_name(P, "activate");
 }
 
+// The desktop reads Text out. ATK 2.46's announcement carries no politeness (it is read politely);
+// a later ATK's notification carries it, and is taken where the library has it.
+void EmitAnnouncement(AtkObject* P, const String& Text, TAccPoliteness Politeness) {
+    static const guint Notification = [] {
+        const guint Id = g_signal_lookup("notification", ATK_TYPE_OBJECT);
+        if (!Id) return 0u;
+        GSignalQuery Q;
+        g_signal_query(Id, &Q);
+        const auto Param = [&](guint I) { return Q.param_types[I] & ~G_SIGNAL_TYPE_STATIC_SCOPE; };
+        return Q.n_params == 2 && Param(0) == G_TYPE_STRING && Param(1) == G_TYPE_INT ? Id : 0u;
+    }();
+    // ATK's live politeness: 1 polite, 2 assertive.
+    if (Notification)
+        g_signal_emit(P, Notification, 0, Text.c_str(), gint(Politeness == apAssertive ? 2 : 1));
+    else
+        g_signal_emit_by_name(P, "announcement", Text.c_str());
+}
+
 AtkObject* ExistingPeer(TAccessible* O) {
     auto It = O ? G().Peers.find(O) : G().Peers.end();
     return It == G().Peers.end() ? nullptr : It->second;
 }
 
-void Handle(TAccEvent E, TAccessible* O) {
+void Handle(const TPending& Event) {
+    const TAccEvent E = Event.Event;
+    TAccessible* O = Event.Object;
     switch (E) {
     case aeFocus: {
         // The old focus loses it (as its states say by now); the new one is told it has it.
@@ -855,13 +878,15 @@ void Handle(TAccEvent E, TAccessible* O) {
         AtkObject* P = ExistingPeer(O);
         if (!P) return;
         TPeerState* S = StateOf(P);
-        const bool IsName = E == aeNameChange;
-        if (!(IsName ? S->NameKnown : S->DescriptionKnown)) return;
-        std::string& Told = IsName ? S->Name : S->Description;
-        String Now = IsName ? O->Name() : O->Description();
-        if (Now == Told) return;
-        Told = std::move(Now);
-        g_object_notify(G_OBJECT(P), IsName ? "accessible-name" : "accessible-description");
+        // Either may follow the other's change (an image named by its hint): both are compared.
+        for (const bool IsName : {true, false}) {
+            if (!(IsName ? S->NameKnown : S->DescriptionKnown)) continue;
+            std::string& Told = IsName ? S->Name : S->Description;
+            String Now = IsName ? O->Name() : O->Description();
+            if (Now == Told) continue;
+            Told = std::move(Now);
+            g_object_notify(G_OBJECT(P), IsName ? "accessible-name" : "accessible-description");
+        }
         return;
     }
     case aeLocationChange:
@@ -901,6 +926,9 @@ void Handle(TAccEvent E, TAccessible* O) {
         return;
     case aeTextSelectionChange:
         if (AtkObject* P = ExistingPeer(O); P && ATK_IS_TEXT(P)) SyncCaretAndSelection(P);
+        return;
+    case aeNotification:
+        EmitAnnouncement(PeerOf(O), Event.Text, Event.Politeness);
         return;
     case aeDestroy:
         return;
@@ -954,7 +982,15 @@ public:
         if (Event == aeDestroy) return ForgetPeer(Object);
         if (!G().Pending.empty() && G().Pending.back().Event == Event && G().Pending.back().Object == Object)
             return;
-        G().Pending.push_back({Event, Object});
+        Queue({Event, Object, String(), apPolite});
+    }
+    void Announce(TAccessible* Object, const String& Text, TAccPoliteness Politeness) override {
+        Queue({aeNotification, Object, Text, Politeness});
+    }
+
+private:
+    static void Queue(TPending&& E) {
+        G().Pending.push_back(std::move(E));
         if (!G().FlushSource && !G().Flushing) G().FlushSource = g_idle_add(FlushFromLoop, nullptr);
     }
 };
@@ -1085,7 +1121,10 @@ void FlushAtkEvents() {
     G().Flushing = true;
     // Signals may lead to more events (the handlers ask questions): they are taken in turn.
     for (size_t i = 0; i < G().Pending.size(); ++i)
-        if (TAccessible* O = G().Pending[i].Object) Handle(G().Pending[i].Event, O);
+        if (G().Pending[i].Object) {
+            const TPending E = G().Pending[i]; // the handler may queue more
+            Handle(E);
+        }
     G().Pending.clear();
     G().Flushing = false;
 }

@@ -68,6 +68,7 @@ void TVynCboxItem::SetCaption(const String& Value) {
     if (Value == FCaption) return;
     FCaption = Value;
     Changed();
+    if (TVynComboBox* c = Owner()) c->ItemCaptionChanged(this);
 }
 
 void TVynCboxItem::SetImgIndex(Integer Value) {
@@ -542,6 +543,14 @@ void TVynComboBox::ItemsChanged() {
     ++FListVersion;
     if (FListShowing) PostRelayout();
     if (TVynComboBoxAccessible* A = ComboAccessible()) NotifyAccEvent(aeReorder, A->List());
+}
+
+void TVynComboBox::ItemCaptionChanged(TVynCboxItem* Item) {
+    TVynComboBoxAccessible* A = ComboAccessible();
+    if (!A) return;
+    NotifyAccEvent(aeNameChange, A->List()->Row(Item));
+    // The box is named by its text, which the chosen item gave it.
+    if (Item == FSelItem) NotifyAccEvent(aeNameChange, A);
 }
 
 void TVynComboBox::ClearEdit() {

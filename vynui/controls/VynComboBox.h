@@ -424,6 +424,7 @@ public:
     void ListClosing();
     void ItemGone(TVynCboxItem* Item);
     void ItemsChanged();
+    void ItemCaptionChanged(TVynCboxItem* Item);
     void ListFormGone();
     void ListRelayout();
 

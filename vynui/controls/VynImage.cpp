@@ -3,6 +3,7 @@
 #include "platform/gfx/GR32Resamplers.h"
 #include "platform/gfx/PngImage.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/ControlAccessible.h"
 #include "vynui/controls/VynBitmapScopes.h"
 #include "vynui/controls/VynTimer.h"
 #include "vynui/controls/VynUIGifDecoder.h"
@@ -30,6 +31,15 @@ void TakeSvg(TVynPicture& P, const TVynSVG& Svg) {
     P.Assign(*Svg.SvgBmp());
     P.SetSvgSource(Svg.SourceXml());
 }
+
+class TVynImageAccessible : public TControlAccessible {
+public:
+    using TControlAccessible::TControlAccessible;
+    TAccRole Role() const override { return arImage; }
+    String Name() const override { return FControl->Hint().empty() ? FControl->Caption() : FControl->Hint(); }
+    // The hint, where there is one, is the name already.
+    String Description() const override { return String(); }
+};
 
 } // namespace
 
@@ -60,6 +70,10 @@ TVynImage::TVynImage(TComponent* AOwner)
     SetBounds(Left(), Top(), 100, 100);
     // A picture does not change under the mouse.
     SetMouseMoveChange(false);
+}
+
+std::unique_ptr<TAccessible> TVynImage::CreateAccessible() {
+    return std::make_unique<TVynImageAccessible>(this);
 }
 
 TVynImage::~TVynImage() {

@@ -76,6 +76,8 @@ public:
 
 protected:
     void Loaded() override;
+    // An image, named by its hint, else by its caption (the picture itself says nothing).
+    std::unique_ptr<TAccessible> CreateAccessible() override;
 
 private:
     friend class TVynImageSkinSet;

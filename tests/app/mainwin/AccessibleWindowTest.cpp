@@ -101,6 +101,30 @@ TEST_F(AccessibleWindowTest, ARunTurnsEachRowFromBusyToDecided) {
     EXPECT_EQ(FRecorder.Records().back().Object, RowAcc(rqStorage));
 }
 
+TEST_F(AccessibleWindowTest, TheRowWithTheFocusSaysItsVerdictWhenItDecides) {
+    Make();
+    Key(VK_TAB);
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    ASSERT_TRUE(RowAcc(rqStorage)->States().Contains(asFocused));
+    const size_t Start = FRecorder.Records().size();
+    for (Integer Row : {rqProcessor, rqMemory, rqStorage}) {
+        Gate.Open(Row);
+        ASSERT_TRUE(WaitRow(Row));
+    }
+    // The rows passed over are read when reached; the one the user is on says its status and
+    // reason, after the name that holds them.
+    const String Storage = "Storage, Not Compatible, The system disk needs to be 64 GB or larger.";
+    std::vector<String> Expected;
+    for (const char* Name : {"Processor, Compatible", "Memory, Compatible", Storage.c_str()})
+        for (const char* Event : {"name", "description", "state"})
+            Expected.push_back(String(Event) + " list item '" + Name + "'");
+    Expected.push_back("announce list item '" + Storage +
+                       "': polite 'Not Compatible, The system disk needs to be 64 GB or larger.'");
+    EXPECT_EQ(RowLines(Start), Expected);
+    EXPECT_EQ(FRecorder.Records().back().Object, RowAcc(rqStorage));
+}
+
 TEST_F(AccessibleWindowTest, ALanguageChangeRenamesEveryRow) {
     Make();
     Gate.Open(rqProcessor);

@@ -5,6 +5,7 @@
 
 #include "platform/ui/ControlAccessible.h"
 #include "vynui/controls/VynComboBox.h"
+#include "vynui/controls/VynImage.h"
 #include "vynui/controls/VynLabel.h"
 #include "vynui/controls/VynListBox.h"
 #include "vynui/core/VynUIUtils.h"
@@ -265,6 +266,22 @@ TEST_F(AccessibleControlsTest, ALinkIsReachedByTabAndClickedByItsActionEnterAndS
 
 // ---- the combo box ------------------------------------------------------------------------------
 
+TEST_F(AccessibleControlsTest, AnImageIsNamedByItsHintElseByItsCaption) {
+    auto* I = Place(new TVynImage(Form), Bounds(10, 10, 140, 30));
+    PumpUi();
+    TAccessible* A = I->Accessible();
+    EXPECT_EQ(A->Role(), arImage);
+    EXPECT_EQ(A->Name(), "");
+    FRecorder.Clear();
+    I->SetCaption("Logo");
+    EXPECT_EQ(A->Name(), "Logo");
+    I->SetHint("The maker's logo");
+    EXPECT_EQ(A->Name(), "The maker's logo");
+    EXPECT_EQ(A->Description(), "") << "the hint is not read twice";
+    EXPECT_EQ(FRecorder.Lines(),
+              (std::vector<String>{"name image 'Logo'", "description image 'The maker's logo'"}));
+}
+
 TEST_F(AccessibleControlsTest, AComboBoxReadsItsTextAndOpensItsListFromTheKeys) {
     auto* Caption = Place(new TVynLabel(Form), Bounds(10, 10, 60, 25));
     auto* C = Place(new TVynComboBox(Form), Bounds(80, 10, 150, 25));
@@ -325,12 +342,22 @@ TEST_F(AccessibleControlsTest, AComboBoxReadsItsTextAndOpensItsListFromTheKeys) 
     FRecorder.Clear();
     EXPECT_TRUE(List->SetChildSelected(2, true));
     EXPECT_EQ(C->ItemIndex(), 2);
-    EXPECT_EQ(FRecorder.Lines(), (std::vector<String>{"selection list item 'Français'", "name combo box 'Français'"}));
+    EXPECT_EQ(FRecorder.Lines(),
+              (std::vector<String>{"selection list item 'Français'", "name combo box 'Français'"}));
+    // A renamed item says so; the chosen one renames the box as well.
+    for (auto [Index, Expected] :
+         {std::pair<Integer, std::vector<String>>{0, {"reorder list ''", "name list item 'Anglais'"}},
+          {2, {"reorder list ''", "name list item 'French'", "name combo box 'Français'"}}}) {
+        FRecorder.Clear();
+        C->Items()->Items(Index)->SetCaption(Index == 0 ? "Anglais" : "French");
+        EXPECT_EQ(FRecorder.Lines(), Expected) << Index;
+    }
+    EXPECT_EQ(Names(List), (std::vector<String>{"Anglais", "Deutsch", "French"}));
     // An item that goes takes its accessible along.
     TAccessible* Gone = List->Child(1);
     FRecorder.Clear();
     C->DeleteItem(C->Items()->Items(1));
-    EXPECT_EQ(Names(List), (std::vector<String>{"English", "Français"}));
+    EXPECT_EQ(Names(List), (std::vector<String>{"Anglais", "French"}));
     ASSERT_FALSE(FRecorder.Records().empty());
     EXPECT_EQ(FRecorder.Records()[0].Event, aeDestroy);
     EXPECT_EQ(FRecorder.Records()[0].Object, Gone);

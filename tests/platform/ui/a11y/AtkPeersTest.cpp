@@ -86,6 +86,8 @@ public:
         for (const char* Signal : {"activate", "deactivate", "selection-changed"})
             if (g_signal_lookup(Signal, G_OBJECT_TYPE(P)))
                 Connect(Signal, G_CALLBACK(+[](AtkObject*, gpointer D) { Log(D, ""); }));
+        if (g_signal_lookup("announcement", G_OBJECT_TYPE(P)))
+            Connect("announcement", G_CALLBACK(+[](AtkObject*, gchar* Text, gpointer D) { Log(D, Text); }));
         if (ATK_IS_TEXT(P))
             for (const char* Signal : {"text-insert", "text-remove"})
                 Connect(Signal, G_CALLBACK(+[](AtkObject*, gint Pos, gint Len, gchar* Text, gpointer D) {
@@ -285,6 +287,29 @@ TEST_F(AtkPeersTest, EventsBecomeSignalsOnceTheLoopIsIdle) {
     // An object the desktop never asked about hears nothing, but the focus always tells.
     auto Lone = std::make_unique<TNode>(arLabel, "Lone");
     NotifyAccEvent(aeNameChange, Lone.get());
+    FlushAtkEvents();
+    EXPECT_TRUE(Log.Take().empty());
+}
+
+TEST_F(AtkPeersTest, AnAnnouncementIsSentInItsPlaceAmongTheEvents) {
+    TSignals Log;
+    TWindowTree W;
+    AtkObject* Row = AtkPeerOf(W.List->Child(0));
+    ASSERT_TRUE(g_signal_lookup("announcement", ATK_TYPE_OBJECT)) << "ATK before 2.46";
+    atk_object_get_name(Row);
+    Log.Watch(Row, "row");
+    static_cast<TNode*>(W.List->Child(0))->FName = "Row 0, done";
+    NotifyAccEvent(aeNameChange, W.List->Child(0));
+    NotifyAccAnnouncement(W.List->Child(0), "done");
+    NotifyAccAnnouncement(W.List->Child(0), "done"); // said twice, read twice
+    NotifyAccAnnouncement(W.List->Child(0), "");     // nothing to read
+    EXPECT_TRUE(Log.Take().empty());
+    FlushAtkEvents();
+    EXPECT_EQ(Log.Take(), (std::vector<std::string>{"row: property-change accessible-name",
+                                                    "row: announcement done", "row: announcement done"}));
+    // An object that goes before the loop is idle takes its announcement along.
+    NotifyAccAnnouncement(W.List->Child(1), "gone");
+    W.List->RemoveAt(1);
     FlushAtkEvents();
     EXPECT_TRUE(Log.Take().empty());
 }

@@ -22,7 +22,7 @@
  *                               once the one before has ended
  *   await TYPE NAME [DETAIL]    waits for the next event of TYPE from such an object (with that
  *                               detail: a state's new value); "key" for a key the reader saw,
- *                               named by its text
+ *                               named by its text; an announcement is printed with its text
  *   absent TYPE NAME            prints every such event that came so far
  *   click NAME                  does the object's first action
  *   focus NAME                  asks the object to take the focus
@@ -41,6 +41,7 @@ typedef struct {
     gchar* Role;
     gchar* Name;
     gint Detail1;
+    gchar* Text; /* what an announcement reads out; NULL for the others */
 } TEvent;
 
 static FILE* Out;
@@ -60,6 +61,8 @@ static void OnEvent(AtspiEvent* E, void* Data) {
     R->Name = E->source ? atspi_accessible_get_name(E->source, NULL) : g_strdup("");
     if (!R->Name) R->Name = g_strdup("");
     R->Detail1 = E->detail1;
+    if (G_VALUE_HOLDS_STRING(&E->any_data) && g_str_has_prefix(E->type, "object:announcement"))
+        R->Text = g_value_dup_string(&E->any_data);
     if (getenv("A11Y_CLIENT_TRACE"))
         fprintf(stderr, "[%s %s \"%s\" %d]\n", R->Type, R->Role, R->Name, R->Detail1);
     g_ptr_array_add(Events, R);
@@ -272,7 +275,9 @@ static AtspiAccessible* MustFind(TTest Test, gchar** Words, const char* What) {
 }
 
 static void PrintEvent(const char* Prefix, const TEvent* E) {
-    fprintf(Out, "%s %s %s \"%s\" %d\n", Prefix, E->Type, E->Role, E->Name, E->Detail1);
+    fprintf(Out, "%s %s %s \"%s\" %d", Prefix, E->Type, E->Role, E->Name, E->Detail1);
+    if (E->Text) fprintf(Out, " \"%s\"", E->Text);
+    fputc('\n', Out);
 }
 
 /* Waits for the first event after the last awaited one that has Type, comes from an object whose
@@ -299,6 +304,7 @@ static void FreeEvent(gpointer P) {
     g_free(E->Type);
     g_free(E->Role);
     g_free(E->Name);
+    g_free(E->Text);
     g_free(E);
 }
 
@@ -441,7 +447,8 @@ int main(int argc, char** argv) {
     AtspiEventListener* L = atspi_event_listener_new(OnEvent, NULL, NULL);
     const char* Types[] = {"object:property-change:accessible-name", "object:state-changed:focused",
                            "object:state-changed:selected", "object:active-descendant-changed",
-                           "object:selection-changed", "window:activate", "window:deactivate"};
+                           "object:selection-changed", "object:announcement", "window:activate",
+                           "window:deactivate"};
     for (size_t i = 0; i < G_N_ELEMENTS(Types); ++i)
         atspi_event_listener_register(L, Types[i], NULL);
     AtspiDeviceListener* Keys = atspi_device_listener_new(OnKey, NULL, NULL);
