@@ -7,6 +7,7 @@
 #include "platform/wm/DesktopAccessibility.h"
 #include "platform/wm/SdlBackend.h"
 #include "update/UpdateCheck.h"
+#include "vynui/controls/VynTimer.h"
 #include "vynui/form/VynAnimate.h"
 
 #include <cstdio>
@@ -23,7 +24,8 @@ constexpr Cardinal ThreadEndWaitMs = 2000;
 bool EndProgramThreads() {
     const bool ChecksEnded = StopUpdateChecks(ThreadEndWaitMs);
     const bool AnimationsEnded = VynUIEndAnimateThreads(ThreadEndWaitMs);
-    return ChecksEnded && AnimationsEnded && AwaitWorkersEnd(ThreadEndWaitMs);
+    const bool TimersEnded = VynUIEndTimerThreads();
+    return ChecksEnded && AnimationsEnded && TimersEnded && AwaitWorkersEnd(ThreadEndWaitMs);
 }
 
 void EndProcessNow(int Status) {

@@ -1168,15 +1168,19 @@ void TWinControl::KeyPress(char32_t& Key) {
     if (OnKeyPress) OnKeyPress(this, Key);
 }
 
+// The key steps below answer true (handled) once a handler has freed the control: the key is
+// spent, and nothing may reach the control again.
 bool TWinControl::DoKeyDown(TMessage& M) {
     Word key = Word(M.WParam);
     TShiftState shift = KeyDataToShiftState(M.LParam);
     TWinControl* f = TopParent();
+    const TGuard alive = Guard();
     if (f != this && f->PreviewKeys()) {
         f->KeyDown(key, shift);
-        if (key == 0) return true;
+        if (key == 0 || alive.expired()) return true;
     }
     KeyDown(key, shift);
+    if (alive.expired()) return true;
     M.WParam = key;
     return key == 0;
 }
@@ -1185,11 +1189,13 @@ bool TWinControl::DoKeyUp(TMessage& M) {
     Word key = Word(M.WParam);
     TShiftState shift = KeyDataToShiftState(M.LParam);
     TWinControl* f = TopParent();
+    const TGuard alive = Guard();
     if (f != this && f->PreviewKeys()) {
         f->KeyUp(key, shift);
-        if (key == 0) return true;
+        if (key == 0 || alive.expired()) return true;
     }
     KeyUp(key, shift);
+    if (alive.expired()) return true;
     M.WParam = key;
     return key == 0;
 }
@@ -1197,11 +1203,13 @@ bool TWinControl::DoKeyUp(TMessage& M) {
 bool TWinControl::DoKeyPress(TMessage& M) {
     char32_t key = char32_t(M.WParam);
     TWinControl* f = TopParent();
+    const TGuard alive = Guard();
     if (f != this && f->PreviewKeys()) {
         f->KeyPress(key);
-        if (key == 0) return true;
+        if (key == 0 || alive.expired()) return true;
     }
     KeyPress(key);
+    if (alive.expired()) return true;
     M.WParam = key;
     return key == 0;
 }

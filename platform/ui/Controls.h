@@ -154,6 +154,11 @@ public:
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* AParent);
 
+    // Expires when the control is freed. A handler may free the control it was called for; code
+    // that goes on after calling one looks here before it touches the control again.
+    using TGuard = std::weak_ptr<int>;
+    TGuard Guard() const { return FLife; }
+
     Integer Left() const { return FLeft; }
     Integer Top() const { return FTop; }
     Integer Width() const { return FWidth; }
@@ -318,6 +323,9 @@ protected:
     bool FUpdatingFont = false;
     std::unique_ptr<TAccessible> FAccessible;
     bool FAccessibleMade = false;
+
+private:
+    std::shared_ptr<int> FLife = std::make_shared<int>(0);
 };
 
 class TGraphicControl : public TControl {

@@ -3,7 +3,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Windows.h"
 
+#include <atomic>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -11,21 +13,55 @@ UInt64 ClockNow() {
     return TimerClock()->NowMs();
 }
 
+std::atomic<Integer> GTimerThreads{0};
+
+// Workers whose timer was freed by its own handler (UI thread only). Never destroyed: joining
+// belongs to the program's end path, not to static destruction.
+std::vector<std::unique_ptr<TTimerThread>>& Orphans() {
+    static auto* List = new std::vector<std::unique_ptr<TTimerThread>>;
+    return *List;
+}
+
+// Joins the orphans whose last tick is over; their loops end as soon as it is, so this is quick.
+bool JoinOrphans() {
+    std::vector<std::unique_ptr<TTimerThread>> done;
+    std::vector<std::unique_ptr<TTimerThread>>& list = Orphans();
+    for (auto it = list.begin(); it != list.end();) {
+        if ((*it)->FTickOver) {
+            done.push_back(std::move(*it));
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    done.clear();
+    return list.empty();
+}
+
 } // namespace
+
+Integer VynUITimerThreadCount() {
+    return GTimerThreads.load();
+}
+
+bool VynUIEndTimerThreads() {
+    return JoinOrphans();
+}
 
 // ---- TTimerThread -------------------------------------------------------------------------------
 
 TTimerThread::TTimerThread(TVynTimer* AOwner, Cardinal AInterval, UInt64 StartMs, TThreadPriority APriority)
     : TThread(true), OwnerTimer(AOwner), Interval(AInterval), FStartMs(StartMs) {
+    ++GTimerThreads;
     SetPriority(APriority);
     Start();
 }
 
 TTimerThread::~TTimerThread() {
     Terminate();
-    // A worker that frees itself is past its loop already; any other one is waited for here, as its
-    // loop uses our members.
-    if (Started() && !FreeOnTerminate()) WaitFor();
+    // Its loop uses our members.
+    if (Started()) WaitFor();
+    --GTimerThreads;
 }
 
 void TTimerThread::TerminatedSet() {
@@ -97,6 +133,12 @@ void TTimerThread::Execute() {
             ran = RunOnMainThread(
                 [this] {
                     if (OwnerTimer) OwnerTimer->Tick();
+                    if (FOrphan) {
+                        // The timer is gone; once this call returns our loop ends, and the join
+                        // queued behind it finds us done.
+                        FTickOver = true;
+                        QueueOnMainThread([] { JoinOrphans(); }, nullptr);
+                    }
                 },
                 this);
         } catch (...) {
@@ -120,9 +162,9 @@ TVynTimer::~TVynTimer() {
     CancelMainThreadCalls(FTimerThread.get());
     if (FInTick) {
         // Freed by our own handler: the worker waits for that handler to return, so it cannot be
-        // waited for here. It sees the end as soon as the handler is over and frees itself.
-        FTimerThread->SetFreeOnTerminate(true);
-        (void)FTimerThread.release();
+        // joined here. It is handed over and joined once the tick is over (or at the program's end).
+        FTimerThread->FOrphan = true;
+        Orphans().push_back(std::move(FTimerThread));
         return;
     }
     FTimerThread.reset();

@@ -34,6 +34,10 @@ public:
     void Detach();
 
     TVynTimer* OwnerTimer; // UI thread only (the tick runs there)
+    // UI thread only: the timer was freed by its own handler and handed this worker over, to be
+    // joined once that tick is over.
+    bool FOrphan = false;
+    bool FTickOver = false;
 
 protected:
     void Execute() override;
@@ -51,6 +55,14 @@ private:
     UInt64 FStartMs;
     bool FEnded = false; // the loop is over; Revive must not count on it
 };
+
+// Timer workers not joined yet, the running ones and those handed over by timers their own handler
+// freed.
+Integer VynUITimerThreadCount();
+// For the program's end, on the UI thread once its loop is over: joins the workers of timers their
+// own handler freed, so that none runs on into the exit. False when one could not be joined (its
+// handler is still running further up this thread).
+bool VynUIEndTimerThreads();
 
 class TVynTimer : public TComponent {
 public:

@@ -303,3 +303,54 @@ TEST_F(InputTest, ClickingAnotherFormActivatesItAndDisabledFormsTakeNoInput) {
 }
 
 } // namespace
+
+// A key handler may free the control it belongs to (a field that closes itself on Escape); the key
+// paths must not touch it afterwards, and the form carries on taking keys.
+TEST_F(InputTest, AControlFreedByItsOwnKeyHandlerIsLeftAlone) {
+    enum TWho { kControl, kFormPreview };
+    struct TCase {
+        const char* Name;
+        TWho Who;
+        int Event; // 0 key down, 1 key press, 2 key up
+    } cases[] = {
+        {"its key down", kControl, 0},     {"its key press", kControl, 1},
+        {"its key up", kControl, 2},       {"the form's previewed key down", kFormPreview, 0},
+        {"the form's previewed key press", kFormPreview, 1},
+        {"the form's previewed key up", kFormPreview, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm* f = NewForm(200, 100);
+        auto* a = new TFillControl(f, clRed);
+        a->SetBounds(0, 0, 50, 50);
+        a->SetTabStop(true);
+        a->SetParent(f);
+        Pump();
+        a->SetFocus();
+        ASSERT_TRUE(a->Focused());
+        TControl* alive = a;
+        auto freeIt = [&] {
+            if (!alive) return;
+            alive = nullptr;
+            delete a;
+        };
+        TWinControl* handler = c.Who == kControl ? static_cast<TWinControl*>(a) : f;
+        f->SetKeyPreview(c.Who == kFormPreview);
+        if (c.Event == 0) handler->OnKeyDown = [&](TObject*, Word&, TShiftState) { freeIt(); };
+        if (c.Event == 1) handler->OnKeyPress = [&](TObject*, char32_t&) { freeIt(); };
+        if (c.Event == 2) handler->OnKeyUp = [&](TObject*, Word&, TShiftState) { freeIt(); };
+        Key('A');
+        if (c.Event == 1) Type("a");
+        EXPECT_EQ(alive, nullptr);
+        // The form still takes keys.
+        int formKeys = 0;
+        f->SetKeyPreview(false);
+        f->OnKeyDown = [&](TObject*, Word&, TShiftState) { ++formKeys; };
+        f->OnKeyPress = nullptr;
+        f->OnKeyUp = nullptr;
+        f->SetFocus();
+        Key('B');
+        EXPECT_EQ(formKeys, 1);
+        f->Hide();
+    }
+}

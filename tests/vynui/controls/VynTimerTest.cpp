@@ -152,6 +152,29 @@ TEST(TimerLifetimeTest, FreeingWithATickQueuedOrFromItsOwnTickIsSafe) {
     EXPECT_EQ(ticks, 1);
 }
 
+// A timer freed by its own handler hands its worker over: the worker is joined as soon as that
+// tick is over, not left to end by itself, so nothing of it runs on into the program's end.
+TEST(TimerLifetimeTest, FreedByItsOwnHandlerItsWorkerIsJoinedOnceTheTickIsOver) {
+    ASSERT_EQ(VynUITimerThreadCount(), 0);
+    // Not captured: the handler's captures go with the timer.
+    static bool freed, joinedInside;
+    freed = false;
+    joinedInside = true;
+    auto* t = new TVynTimer(nullptr);
+    t->SetInterval(1);
+    t->OnTimer = [](TObject* Sender) {
+        delete static_cast<TVynTimer*>(Sender);
+        freed = true;
+        // The worker still waits for this handler; the program's end cannot join it yet.
+        joinedInside = VynUIEndTimerThreads();
+    };
+    t->SetEnabled(true);
+    ASSERT_TRUE(ServeUntil([] { return freed; }));
+    EXPECT_FALSE(joinedInside);
+    EXPECT_EQ(VynUITimerThreadCount(), 0);
+    EXPECT_TRUE(VynUIEndTimerThreads());
+}
+
 TEST(TimerLifetimeTest, OnTheRealClockTicksKeepComing) {
     TVynTimer t(nullptr);
     int ticks = 0;

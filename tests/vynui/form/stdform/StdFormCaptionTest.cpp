@@ -85,7 +85,11 @@ TEST_F(StdFormTest, AReleaseOnAnotherButtonDoesNothing) {
 }
 
 TEST_F(StdFormTest, TheCloseButtonClosesTheForm) {
-    Make([](TForm*, TVynStdForm* S) { S->SetHideStyle(VfsFade); });
+    // A fade long enough to outlast the click however slowly the machine (or a sanitizer) runs.
+    Make([](TForm*, TVynStdForm* S) {
+        S->SetHideStyle(VfsFade);
+        S->SetHideTime(2000);
+    });
     int closes = 0;
     Form->OnClose = [&](TObject*, TCloseAction& A) {
         ++closes;
@@ -94,7 +98,7 @@ TEST_F(StdFormTest, TheCloseButtonClosesTheForm) {
     Click(Centre(Btn(VynBtnCodeClose).BtnRect()));
     // The fade runs first (on the animation thread); the close follows at its end.
     EXPECT_EQ(closes, 0);
-    ASSERT_TRUE(PumpUntil([&] { return closes > 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return closes > 0; }, 20000));
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(IsWindowVisible(Hwnd()));
 }
