@@ -12,7 +12,13 @@ bool ProcessOrGroupAlive(int Pid) {
         const std::string Name = E.path().filename();
         if (Name.empty() || Name.find_first_not_of("0123456789") != std::string::npos) continue;
         // pid (comm) state ppid pgrp ...; comm may hold blanks and parentheses.
-        const std::string Stat = ReadTestFile(E.path() / "stat");
+        // A process that ends while we look is simply not there any more.
+        std::string Stat;
+        try {
+            Stat = ReadTestFile(E.path() / "stat");
+        } catch (const std::exception&) {
+            continue;
+        }
         const size_t Close = Stat.rfind(')');
         if (Close == std::string::npos) continue;
         std::istringstream Rest(Stat.substr(Close + 1));
