@@ -348,6 +348,12 @@ TNativeWindow TSdlBackend::CreateNativeWindow(const TNativeWindowParams& Params)
     w.Window = win;
     w.Params = Params;
     ApplyFrameHints(w);
+    if (!FRootWatched) {
+        // The first window brings the connection the root's changes can be watched on; what was
+        // read before it may already be out of date.
+        FRootWatched = X11WatchRootWindow(win);
+        ForgetMonitors();
+    }
     return id;
 }
 
@@ -667,6 +673,7 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
             Out.State = TNativeState::nsNormal;
             return true;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            ForgetMonitors();
             Out.Kind = TBackendEventKind::DisplayChanged;
             return true;
         case SDL_WINDOWEVENT_HIT_TEST: {
@@ -687,6 +694,7 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
         }
     }
     case SDL_DISPLAYEVENT:
+        ForgetMonitors();
         Out.Kind = TBackendEventKind::DisplayChanged;
         return true;
     case SDL_QUIT:
@@ -696,6 +704,7 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
         // SDL passes each X event on just before the events it makes of it.
         if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
             unsigned m = 0;
+            if (X11ChangesMonitors(&e.syswm.msg->msg.x11.event)) ForgetMonitors();
             if (X11EventModifiers(&e.syswm.msg->msg.x11.event, m)) {
                 FHaveEventMods = true;
                 FEventMods = m;
@@ -893,7 +902,14 @@ bool TSdlBackend::HasClipboardText() {
     return SDL_HasClipboardText() == SDL_TRUE;
 }
 
+void TSdlBackend::ForgetMonitors() {
+    std::lock_guard<std::mutex> Lock(FMonitorsLock);
+    FMonitorsRead = false;
+}
+
 std::vector<TMonitorParams> TSdlBackend::Monitors() {
+    std::lock_guard<std::mutex> Lock(FMonitorsLock);
+    if (FMonitorsRead) return FMonitors;
     std::vector<TMonitorParams> m;
     int n = SDL_GetNumVideoDisplays();
     for (int i = 0; i < n; ++i) {
@@ -907,6 +923,8 @@ std::vector<TMonitorParams> TSdlBackend::Monitors() {
         s.Primary = i == 0;
         m.push_back(s);
     }
+    FMonitors = m;
+    FMonitorsRead = true;
     return m;
 }
 

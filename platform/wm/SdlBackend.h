@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -124,6 +125,14 @@ private:
     bool FCompositor = false;
     bool FWindowManager = false;
     int FDpi = 96;
+    // The monitors as last read: SDL asks the X server for the work area every time, and the
+    // screen is asked for its DPI and work area many times while a window is built. Dropped on
+    // every change the display reports (a monitor added or moved, the work area changed).
+    std::mutex FMonitorsLock;
+    std::vector<TMonitorParams> FMonitors;
+    bool FMonitorsRead = false;
+    bool FRootWatched = false; // the root window's changes reach us
+    void ForgetMonitors();
     int FRepeatDelay = 1, FRepeatSpeed = 31;
     unsigned long FArgbVisual = 0;
     bool FCaptured = false;       // a window of ours holds the mouse
