@@ -2,6 +2,7 @@
 
 #include "app/Assessment.h"
 #include "app/uMain.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/sys/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/wm/DesktopAccessibility.h"
@@ -9,6 +10,7 @@
 #include "update/UpdateCheck.h"
 #include "vynui/form/VynAnimate.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -33,8 +35,29 @@ void EndProcessNow(int Status) {
     std::_Exit(Status);
 }
 
+namespace {
+
+// The faces the main window's first frame is drawn with at a DPI: every shipped language sets
+// Tahoma at 8 points (the lists and the window) and its captions 2 points larger, regular, bold and
+// italic; the selector starts in its design font. Another language's faces only load later.
+std::vector<TTextWarmUpFont> FirstFrameFonts(int Dpi) {
+    auto Em = [Dpi](int Points) { return Integer(std::lround(Points * Dpi / 72.0)); };
+    std::vector<TTextWarmUpFont> Fonts;
+    for (int Points : {8, 10})
+        for (TFontStyles Style : {TFontStyles{}, TFontStyles{fsBold}, TFontStyles{fsItalic}})
+            Fonts.push_back({"Tahoma", Style, Em(Points)});
+    Fonts.push_back({"Tahoma", {}, 11});
+    Fonts.push_back({"Arial Narrow", {}, 13});
+    Fonts.push_back({"Arial Narrow", {}, Em(10)});
+    return Fonts;
+}
+
+} // namespace
+
 bool OpenDisplay(String& Why) {
-    if (InstallWindowSystem() == "sdl2") return true;
+    // The text engine sets itself up while SDL starts, which mostly waits for the X server.
+    if (InstallWindowSystem([](int Dpi) { StartTextEngine(FirstFrameFonts(Dpi)); }) == "sdl2") return true;
+    AwaitTextEngine();
     const char* Headless = std::getenv("TOLVIX_HEADLESS");
     const char* Display = std::getenv("DISPLAY");
     if (Headless && *Headless)

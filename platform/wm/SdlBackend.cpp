@@ -72,6 +72,7 @@ struct TXVisualInfo {
 };
 
 struct TDisplayFacts {
+    bool Opened = false; // the display answered
     int Dpi = 0;
     bool Compositor = false;
     bool WindowManager = false;
@@ -87,6 +88,7 @@ TDisplayFacts ReadDisplayFacts() {
     if (!x.Load()) return f;
     void* d = x.OpenDisplay(nullptr);
     if (!d) return f;
+    f.Opened = true;
     if (x.ResourceManagerString)
         if (const char* res = x.ResourceManagerString(d)) {
             const char* p = std::strstr(res, "Xft.dpi:");
@@ -265,7 +267,7 @@ SDL_HitTestResult HitTestCallback(SDL_Window* win, const SDL_Point* area, void* 
 
 } // namespace
 
-TSdlBackend::TSdlBackend() {
+TSdlBackend::TSdlBackend(const std::function<void(int Dpi)>& OnDpiKnown) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
@@ -278,9 +280,6 @@ TSdlBackend::TSdlBackend() {
     // Our window system captures the mouse itself; SDL's own capture on every press would end a
     // grab of ours when the button comes up.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw EOSError(String("SDL: ") + SDL_GetError());
-    FWakeEvent = SDL_RegisterEvents(1);
     TDisplayFacts f = ReadDisplayFacts();
     // Per-pixel alpha needs both a compositor and a 32-bit visual for the windows that use it.
     FCompositor = f.Compositor && f.ArgbVisual != 0;
@@ -291,6 +290,10 @@ TSdlBackend::TSdlBackend() {
         int v = std::atoi(d);
         if (v >= 48 && v <= 960) FDpi = v;
     }
+    if (OnDpiKnown && f.Opened) OnDpiKnown(FDpi);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw EOSError(String("SDL: ") + SDL_GetError());
+    FWakeEvent = SDL_RegisterEvents(1);
     if (const char* h = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME))
         if (int ms = std::atoi(h); ms > 0) FDoubleClickTime = ms;
     if (f.HaveRepeat) {
@@ -978,13 +981,13 @@ bool TSdlBackend::InputQuery(const String& Title, const String& Prompt, String& 
 
 // ---------------------------------------------------------------------------------------------
 
-String InstallWindowSystem() {
+String InstallWindowSystem(const std::function<void(int Dpi)>& OnDpiKnown) {
     if (dynamic_cast<TSdlBackend*>(Backend())) return Backend()->Name();
     const char* headless = std::getenv("TOLVIX_HEADLESS");
     const char* display = std::getenv("DISPLAY");
     if ((!headless || !*headless) && display && *display) {
         try {
-            auto sdl = std::make_unique<TSdlBackend>();
+            auto sdl = std::make_unique<TSdlBackend>(OnDpiKnown);
             TSdlBackend* raw = sdl.get();
             SetBackend(std::move(sdl));
             return raw->Name();

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Backend.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,7 +17,9 @@ struct SDL_Cursor;
 class TSdlBackend : public TWindowBackend {
 public:
     // Throws EOSError when SDL cannot open the display.
-    TSdlBackend();
+    // The display's DPI is known well before SDL has started (which takes a while): OnDpiKnown
+    // hears it then, on this thread, for work that can go on meanwhile.
+    explicit TSdlBackend(const std::function<void(int Dpi)>& OnDpiKnown = {});
     ~TSdlBackend() override;
 
     String Name() const override { return "sdl2"; }
@@ -149,5 +152,6 @@ private:
 
 // Chooses the backend once at start, before any window exists: SDL2 when a display is there
 // (DISPLAY set and TOLVIX_HEADLESS not), else the headless one. Calling it again keeps the SDL2
-// backend in place. Answers the backend's name.
-String InstallWindowSystem();
+// backend in place. Answers the backend's name. OnDpiKnown: see TSdlBackend (never called for the
+// headless backend).
+String InstallWindowSystem(const std::function<void(int Dpi)>& OnDpiKnown = {});
