@@ -37,19 +37,14 @@ void EndProcessNow(int Status) {
 
 namespace {
 
-// The faces the main window's first frame is drawn with at a DPI: every shipped language sets
-// Tahoma at 8 points (the lists and the window) and its captions 2 points larger, regular, bold and
-// italic; the selector starts in its design font. Another language's faces only load later.
+// The faces the main window's first frame is drawn with at a DPI, the most used first: every
+// shipped language sets Tahoma at 8 points (the list, the window) and the captions 2 points larger;
+// the selector and the window start in their design fonts. Another language's faces load later.
 std::vector<TTextWarmUpFont> FirstFrameFonts(int Dpi) {
     auto Em = [Dpi](int Points) { return Integer(std::lround(Points * Dpi / 72.0)); };
-    std::vector<TTextWarmUpFont> Fonts;
-    for (int Points : {8, 10})
-        for (TFontStyles Style : {TFontStyles{}, TFontStyles{fsBold}, TFontStyles{fsItalic}})
-            Fonts.push_back({"Tahoma", Style, Em(Points)});
-    Fonts.push_back({"Tahoma", {}, 11});
-    Fonts.push_back({"Arial Narrow", {}, 13});
-    Fonts.push_back({"Arial Narrow", {}, Em(10)});
-    return Fonts;
+    return {{"Tahoma", {}, Em(10)},       {"Tahoma", {fsBold}, Em(8)}, {"Tahoma", {}, Em(8)},
+            {"Tahoma", {fsBold}, Em(10)}, {"Tahoma", {fsItalic}, Em(10)}, {"Arial Narrow", {}, 13},
+            {"Tahoma", {}, 11}};
 }
 
 } // namespace
@@ -75,6 +70,8 @@ int RunMainWindow() {
     TForm1* Form1 = nullptr;
     Application->CreateForm(Form1);
     Form1->Show();
+    // The first frame goes on screen now, not after the accessibility bridge has started.
+    Form1->Update();
     // Screen readers reach the window while it runs (the report modes never get here).
     StartDesktopAccessibility();
     Application->Run();

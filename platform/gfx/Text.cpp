@@ -161,6 +161,7 @@ struct TEngineWarmUp {
     std::thread Thread;
     bool Started = false;
     std::atomic<bool> Settled{false};
+    std::atomic<bool> Wanted{false}; // a user waits: the warm-up stops after the font it is at
     ~TEngineWarmUp() {
         if (Thread.joinable()) Thread.join();
     }
@@ -178,6 +179,7 @@ void AwaitWarmUp() {
     TEngineWarmUp& w = WarmUp();
     if (w.Settled.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> l(w.Lock);
+    w.Wanted.store(true, std::memory_order_relaxed);
     if (w.Thread.joinable()) w.Thread.join();
     w.Settled.store(true, std::memory_order_release);
 }
@@ -380,7 +382,9 @@ void StartTextEngine(std::vector<TTextWarmUpFont> Fonts) {
         try {
             Engine();
             // Loading a face at a size once fills the font map's caches for that face and size.
+            TEngineWarmUp& w = WarmUp();
             for (const TTextWarmUpFont& f : Fonts) {
+                if (w.Wanted.load(std::memory_order_relaxed)) break;
                 TFont font;
                 font.SetName(f.Name);
                 font.SetStyle(f.Style);
