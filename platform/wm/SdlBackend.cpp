@@ -419,21 +419,38 @@ void TSdlBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate)
     w->Visible = Visible;
     if (Visible && w->Params.Popup) FLastPopup = W;
     if (Visible) {
-        PlaceForFrame(*w);
-        SDL_ShowWindow(w->Window);
-        if (!w->Shown && w->Params.NativeFrame && WindowManagerRuns()) {
-            // A window manager that would not tell the frame before: now SDL knows it.
-            int x = 0, y = 0;
-            SDL_GetWindowPosition(w->Window, &x, &y);
-            if (x != w->Params.Bounds.Left || y != w->Params.Bounds.Top)
-                SDL_SetWindowPosition(w->Window, w->Params.Bounds.Left, w->Params.Bounds.Top);
+        if (!w->Shown && !w->Params.Popup && !w->Params.Layered) {
+            // Its first Present puts it on the screen, with the frame in it.
+            w->MapPending = true;
+            w->ActivatePending = Activate;
+            return;
         }
-        w->Shown = true;
-        if (Activate && !w->Params.Popup) SDL_RaiseWindow(w->Window);
+        MapWindow(*w, Activate);
     } else {
+        w->MapPending = false;
         ReturnKeyboard(*w);
         SDL_HideWindow(w->Window);
     }
+}
+
+void TSdlBackend::MapWindow(TWin& W, bool Activate) {
+    W.MapPending = false;
+    PlaceForFrame(W);
+    SDL_ShowWindow(W.Window);
+    if (!W.Shown && W.Params.NativeFrame && WindowManagerRuns()) {
+        // A window manager that would not tell the frame before: now SDL knows it.
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(W.Window, &x, &y);
+        if (x != W.Params.Bounds.Left || y != W.Params.Bounds.Top)
+            SDL_SetWindowPosition(W.Window, W.Params.Bounds.Left, W.Params.Bounds.Top);
+    }
+    W.Shown = true;
+    if (Activate && !W.Params.Popup) SDL_RaiseWindow(W.Window);
+}
+
+void TSdlBackend::MapPendingWindows() {
+    for (auto& [id, w] : FWins)
+        if (w.MapPending && w.Visible) MapWindow(w, w.ActivatePending);
 }
 
 int TSdlBackend::FramePressHit(void* Window, TNativeWindow Id, TPoint Pos) {
@@ -559,6 +576,12 @@ void TSdlBackend::Present(TNativeWindow W, const uint32_t* Pixels, int Width, in
                           s->pitch);
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (w->MapPending) {
+        // The first frame is in the window's image: the window goes on the screen with all of it.
+        MapWindow(*w, w->ActivatePending);
+        SDL_UpdateWindowSurface(w->Window);
+        return;
+    }
     TRect d = Dirty;
     IntersectRect(d, d, Rect(0, 0, cw, ch));
     SDL_Rect r{d.Left, d.Top, d.Width(), d.Height()};
@@ -759,6 +782,8 @@ bool TSdlBackend::WaitEvent(TBackendEvent& Event, uint32_t TimeoutMs) {
         const Uint64 Spent = SDL_GetTicks64() - Start;
         const int Left = Forever ? -1 : Spent >= TimeoutMs ? 0 : int(TimeoutMs - Spent);
         if (Left == 0 && !First) return false;
+        // Before the loop sleeps, a window that got no frame yet goes on the screen as it is.
+        if (Left != 0) MapPendingWindows();
         // A look without waiting still lets GLib dispatch what is ready.
         bool Woken = false;
         WaitForActivity(Left, Woken);

@@ -78,7 +78,15 @@ private:
         bool Visible = false;
         TSize MinSize{1, 1}, MaxSize; // the size limits the display keeps to (MaxSize 0: none)
         bool Shown = false;           // shown once: SDL knows the window manager's frame since
+        // Shown for the first time, but kept off the screen until its first frame is there, so
+        // that it never shows up empty; with it, whether showing it activates it.
+        bool MapPending = false;
+        bool ActivatePending = false;
     };
+    // Puts the window on the screen (the frame placed first where one comes).
+    void MapWindow(TWin& W, bool Activate);
+    // Windows still waiting for their first frame go on the screen as they are.
+    void MapPendingWindows();
     // The window manager's decorations and functions for W, from its styles.
     void ApplyFrameHints(TWin& W);
     // Before a framed window is first shown: its frame goes where the client area stays where asked.

@@ -151,4 +151,29 @@ TEST_F(DisplayTest, BorderlessPopupShowsAboveItsOwner) {
     delete popup;
 }
 
+// The backend keeps the monitors it read; a work area changed on the display must still show.
+TEST_F(DisplayTest, TheWorkAreaFollowsTheDisplaysChanges) {
+    const TRect Before = Screen->WorkAreaRect();
+    const TRect Bounds = Screen->MonitorFromWindow(Form->Handle())->BoundsRect();
+    const std::string Old = CommandOutput("xprop -root -notype _NET_WORKAREA");
+    const TRect Smaller = Rect(Bounds.Left, Bounds.Top + 20, Bounds.Right - 30, Bounds.Bottom - 40);
+    auto SetWorkArea = [](const TRect& R) {
+        const std::string Cmd = "xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA " +
+                                std::to_string(R.Left) + "," + std::to_string(R.Top) + "," +
+                                std::to_string(R.Width()) + "," + std::to_string(R.Height());
+        ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+    };
+    SetWorkArea(Smaller);
+    Settle(200);
+    EXPECT_EQ(Screen->WorkAreaRect(), Smaller);
+    // And back: the old one, or the whole screen where the display had none.
+    const bool HadOne = Old.find('=') != std::string::npos;
+    if (HadOne)
+        SetWorkArea(Before);
+    else
+        ASSERT_EQ(std::system("xprop -root -remove _NET_WORKAREA"), 0);
+    Settle(200);
+    EXPECT_EQ(Screen->WorkAreaRect(), HadOne ? Before : Bounds);
+}
+
 } // namespace
