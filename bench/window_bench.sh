@@ -6,8 +6,9 @@
 #   - the window process's peak resident memory (goal: under 60 MB);
 #   - its processor use over 10 s once every row is decided (goal: under 0.5 % of one core: the
 #     spinner paused, no timer running).
-# Prints figures only; it never fails on them. Needs xdotool and ImageMagick; without DISPLAY it starts an
-# Xvfb of its own with openbox and xcompmgr, and stops them at the end.
+# Prints figures only; it never fails on them. Needs xdotool, and reads the window's pixels through
+# libX11 (ImageMagick's import where that cannot load); without DISPLAY it starts an Xvfb of its own
+# with openbox and xcompmgr, and stops them at the end.
 #
 #   bash bench/window_bench.sh [path/to/tolvix] [runs]
 # TOLVIX_SYSROOT (a fixture machine) and TOLVIX_DPI pass through to the program.
@@ -44,7 +45,7 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 
 python3 - "$bin" "$runs" <<'PY'
-import os, shutil, statistics, struct, subprocess, sys, tempfile, time
+import ctypes, ctypes.util, os, shutil, statistics, struct, subprocess, sys, tempfile, time
 
 binary, runs = sys.argv[1], int(sys.argv[2])
 dpi = int(os.environ.get("TOLVIX_DPI", "96"))
@@ -54,9 +55,62 @@ tick = os.sysconf("SC_CLK_TCK")
 def run(cmd, **kw):
     return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, **kw).stdout
 
+class XCapture:
+    """Reads a window's pixels straight from the X server through libX11: a few milliseconds, where
+    starting ImageMagick's import takes tens of them, which would count into the first frame."""
+    class XImage(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                    ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                    ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                    ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                    ("bits_per_pixel", ctypes.c_int)]
+
+    def __init__(self):
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XGetImage.restype = ctypes.POINTER(self.XImage)
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x.XDestroyImage.argtypes = [ctypes.POINTER(self.XImage)]
+        # A window not mapped yet answers BadMatch: no picture then, not the end of the bench.
+        self.handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        self.x.XSetErrorHandler(self.handler)
+        self.d = self.x.XOpenDisplay(None)
+        if not self.d:
+            raise OSError("cannot open the display")
+
+    def grab(self, window, width, height):
+        img = self.x.XGetImage(self.d, int(window), 0, 0, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+        self.x.XSync(self.d, 0)
+        if not img:
+            return None
+        i = img.contents
+        ok = i.bits_per_pixel == 32 and i.width == width and i.height == height
+        raw = ctypes.string_at(i.data, i.bytes_per_line * height) if ok else None
+        stride = i.bytes_per_line
+        self.x.XDestroyImage(img)
+        return (raw, stride) if raw else None
+
+try:
+    xcapture = XCapture()
+except OSError:
+    xcapture = None
+
 def capture(window, size):
-    """The window's client area as (width, height, pixel function), through ImageMagick."""
+    """The window's client area as (width, height, pixel function)."""
     width, height = size
+    if xcapture:
+        got = xcapture.grab(window, width, height)
+        if got is None:
+            return None
+        raw, stride = got
+        def px(x, y):
+            i = y * stride + 4 * x  # little-endian 0xXXRRGGBB
+            return (raw[i + 2], raw[i + 1], raw[i])
+        return width, height, px
     raw = subprocess.run(["import", "-silent", "-window", window, "-depth", "8", "rgb:-"],
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
     if len(raw) != width * height * 3:
