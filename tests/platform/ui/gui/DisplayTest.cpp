@@ -151,6 +151,27 @@ TEST_F(DisplayTest, BorderlessPopupShowsAboveItsOwner) {
     delete popup;
 }
 
+// Until its first frame is there the window stays off the screen; with it, it shows at once, no
+// loop run in between, so that it never shows up empty.
+TEST_F(DisplayTest, AWindowShownForTheFirstTimeComesWithItsFirstFrame) {
+    auto* Other = new TForm(nullptr);
+    Other->SetCaption("first frame test");
+    Other->SetBorderStyle(bsSingle);
+    Other->SetColor(clYellow);
+    Other->SetBounds(200, 150, 300, 200);
+    Other->Show();
+    const std::string Find = "xdotool search --onlyvisible --name 'first frame test'";
+    EXPECT_EQ(CommandOutput(Find), "") << "on the screen before its first frame";
+    Other->Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(CommandOutput(Find), "");
+    TShot s;
+    ASSERT_TRUE(TakeScreenshot(s));
+    const TPoint c = Other->ClientToScreen({150, 100});
+    EXPECT_EQ(s.At(c.X, c.Y), Rgb(clYellow));
+    delete Other;
+}
+
 // The backend keeps the monitors it read; a work area changed on the display must still show.
 TEST_F(DisplayTest, TheWorkAreaFollowsTheDisplaysChanges) {
     const TRect Before = Screen->WorkAreaRect();
