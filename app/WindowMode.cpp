@@ -2,6 +2,7 @@
 
 #include "app/Assessment.h"
 #include "app/uMain.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/sys/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/wm/DesktopAccessibility.h"
@@ -10,6 +11,7 @@
 #include "vynui/controls/VynTimer.h"
 #include "vynui/form/VynAnimate.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -35,8 +37,24 @@ void EndProcessNow(int Status) {
     std::_Exit(Status);
 }
 
+namespace {
+
+// The faces the main window's first frame is drawn with at a DPI, the most used first: every
+// shipped language sets Tahoma at 8 points (the list, the window) and the captions 2 points larger;
+// the selector and the window start in their design fonts. Another language's faces load later.
+std::vector<TTextWarmUpFont> FirstFrameFonts(int Dpi) {
+    auto Em = [Dpi](int Points) { return Integer(std::lround(Points * Dpi / 72.0)); };
+    return {{"Tahoma", {}, Em(10)},       {"Tahoma", {fsBold}, Em(8)}, {"Tahoma", {}, Em(8)},
+            {"Tahoma", {fsBold}, Em(10)}, {"Tahoma", {fsItalic}, Em(10)}, {"Arial Narrow", {}, 13},
+            {"Tahoma", {}, 11}};
+}
+
+} // namespace
+
 bool OpenDisplay(String& Why) {
-    if (InstallWindowSystem() == "sdl2") return true;
+    // The text engine sets itself up while SDL starts, which mostly waits for the X server.
+    if (InstallWindowSystem([](int Dpi) { StartTextEngine(FirstFrameFonts(Dpi)); }) == "sdl2") return true;
+    AwaitTextEngine();
     const char* Headless = std::getenv("TOLVIX_HEADLESS");
     const char* Display = std::getenv("DISPLAY");
     if (Headless && *Headless)
@@ -54,6 +72,8 @@ int RunMainWindow() {
     TForm1* Form1 = nullptr;
     Application->CreateForm(Form1);
     Form1->Show();
+    // The first frame goes on screen now, not after the accessibility bridge has started.
+    Form1->Update();
     // Screen readers reach the window while it runs (the report modes never get here).
     StartDesktopAccessibility();
     Application->Run();

@@ -6,8 +6,9 @@
 #   - the window process's peak resident memory (goal: under 60 MB);
 #   - its processor use over 10 s once every row is decided (goal: under 0.5 % of one core: the
 #     spinner paused, no timer running).
-# Prints figures only; it never fails on them. Needs xdotool and ImageMagick; without DISPLAY it starts an
-# Xvfb of its own with openbox and xcompmgr, and stops them at the end.
+# Prints figures only; it never fails on them. Finds the window and reads its pixels through libX11
+# (xdotool and ImageMagick's import where that cannot load; xdotool closes the window); without DISPLAY it starts an Xvfb of its own
+# with openbox and xcompmgr, and stops them at the end.
 #
 #   bash bench/window_bench.sh [path/to/tolvix] [runs]
 # TOLVIX_SYSROOT (a fixture machine) and TOLVIX_DPI pass through to the program.
@@ -44,7 +45,7 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 
 python3 - "$bin" "$runs" <<'PY'
-import os, shutil, statistics, struct, subprocess, sys, tempfile, time
+import ctypes, ctypes.util, os, shutil, statistics, struct, subprocess, sys, tempfile, time
 
 binary, runs = sys.argv[1], int(sys.argv[2])
 dpi = int(os.environ.get("TOLVIX_DPI", "96"))
@@ -54,9 +55,113 @@ tick = os.sysconf("SC_CLK_TCK")
 def run(cmd, **kw):
     return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, **kw).stdout
 
+class XCapture:
+    """Reads a window's pixels straight from the X server through libX11: a few milliseconds, where
+    starting ImageMagick's import takes tens of them, which would count into the first frame."""
+    class XImage(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                    ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                    ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                    ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                    ("bits_per_pixel", ctypes.c_int)]
+
+    def __init__(self):
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XGetImage.restype = ctypes.POINTER(self.XImage)
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x.XDestroyImage.argtypes = [ctypes.POINTER(self.XImage)]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 4
+        self.x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                              ctypes.c_long, ctypes.c_int, ctypes.c_ulong] + [ctypes.c_void_p] * 5
+        self.x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
+        # A window not mapped yet answers BadMatch: no picture then, not the end of the bench.
+        self.handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        self.x.XSetErrorHandler(self.handler)
+        self.d = self.x.XOpenDisplay(None)
+        if not self.d:
+            raise OSError("cannot open the display")
+
+    class XWindowAttributes(ctypes.Structure):
+        _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                    ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+                    ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong), ("c_class", ctypes.c_int),
+                    ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                    ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                    ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                    ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                    ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                    ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                    ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+    def find(self, pid):
+        """The viewable window of the process (by _NET_WM_PID) and its size, or None: a walk of the
+        window tree in the bench's own connection, where a new xdotool each time takes a while."""
+        x, d = self.x, self.d
+        pid_atom = x.XInternAtom(d, b"_NET_WM_PID", 1)
+        if not pid_atom:
+            return None
+        stack = [x.XDefaultRootWindow(d)]
+        while stack:
+            w = stack.pop()
+            root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+            kids, n = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+            if x.XQueryTree(d, w, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(kids),
+                            ctypes.byref(n)):
+                stack.extend(kids[i] for i in range(n.value))
+                if kids:
+                    x.XFree(kids)
+            kind, fmt = ctypes.c_ulong(), ctypes.c_int()
+            count, after = ctypes.c_ulong(), ctypes.c_ulong()
+            data = ctypes.POINTER(ctypes.c_ubyte)()
+            if x.XGetWindowProperty(d, w, pid_atom, 0, 1, 0, 6, ctypes.byref(kind), ctypes.byref(fmt),
+                                    ctypes.byref(count), ctypes.byref(after), ctypes.byref(data)) == 0 and data:
+                owner = ctypes.cast(data, ctypes.POINTER(ctypes.c_long))[0] if count.value else -1
+                x.XFree(data)
+                if owner == pid:
+                    a = self.XWindowAttributes()
+                    if x.XGetWindowAttributes(d, w, ctypes.byref(a)) and a.map_state == 2:  # IsViewable
+                        return str(w), (a.width, a.height)
+        return None
+
+    def grab(self, window, width, height):
+        img = self.x.XGetImage(self.d, int(window), 0, 0, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+        self.x.XSync(self.d, 0)
+        if not img:
+            return None
+        i = img.contents
+        ok = i.bits_per_pixel == 32 and i.width == width and i.height == height
+        raw = ctypes.string_at(i.data, i.bytes_per_line * height) if ok else None
+        stride = i.bytes_per_line
+        self.x.XDestroyImage(img)
+        return (raw, stride) if raw else None
+
+try:
+    xcapture = XCapture()
+except OSError:
+    xcapture = None
+
 def capture(window, size):
-    """The window's client area as (width, height, pixel function), through ImageMagick."""
+    """The window's client area as (width, height, pixel function)."""
     width, height = size
+    if xcapture:
+        got = xcapture.grab(window, width, height)
+        if got is None:
+            return None
+        raw, stride = got
+        def px(x, y):
+            i = y * stride + 4 * x  # little-endian 0xXXRRGGBB
+            return (raw[i + 2], raw[i + 1], raw[i])
+        return width, height, px
     raw = subprocess.run(["import", "-silent", "-window", window, "-depth", "8", "rgb:-"],
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
     if len(raw) != width * height * 3:
@@ -126,12 +231,16 @@ def window_run():
     try:
         while time.perf_counter() - start < 60:
             if window is None:
-                out = run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)]).split()
-                window = out[0] if out else None
+                if xcapture:
+                    found = xcapture.find(proc.pid)
+                    window, size = found if found else (None, None)
+                else:
+                    out = run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)]).split()
+                    window = out[0] if out else None
+                    size = geometry(window) if window else None
                 if window is None:
                     time.sleep(0.002)
                     continue
-                size = geometry(window)
             shot = capture(window, size)
             now = time.perf_counter() - start
             if shot is None:

@@ -212,6 +212,21 @@ struct TResolvedFont {
 };
 TResolvedFont ResolveFont(const String& Name, TFontStyles Style = {});
 
+// A font to have ready before the first text: a name, styles and an em height in pixels.
+struct TTextWarmUpFont {
+    String Name;
+    TFontStyles Style;
+    Integer EmPixels = 0;
+};
+// Sets the text engine up (the font configuration, the font map) and loads the given fonts on a
+// thread of its own, so that a program can do other start-up work meanwhile; Fonts go in the order
+// they are wanted. The first use of text from any other thread waits for the set-up and the font
+// being loaded then (the rest load when used); nothing of the engine is ever used from two threads
+// at once. Only a first call made before any other text starts anything.
+void StartTextEngine(std::vector<TTextWarmUpFont> Fonts);
+// Waits for the set-up StartTextEngine began, if any (the first text does so by itself).
+void AwaitTextEngine();
+
 enum TBrushStyle { bsSolid, bsClear };
 class TBrush : public TObject {
 public:

@@ -13,6 +13,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -152,10 +154,46 @@ struct TTextEngine {
     std::map<String, double> CellRatio; // (ascent + descent) / em per family and style
 };
 
-TTextEngine& Engine() {
+// The set-up StartTextEngine runs ahead; the engine's users wait for it to end first. Settled: a
+// user has passed that gate, after which no warm-up starts any more (it would run beside them).
+struct TEngineWarmUp {
+    std::mutex Lock;
+    std::thread Thread;
+    bool Started = false;
+    std::atomic<bool> Settled{false};
+    std::atomic<bool> Wanted{false}; // a user waits: the warm-up stops after the font it is at
+    ~TEngineWarmUp() {
+        if (Thread.joinable()) Thread.join();
+    }
+};
+
+TEngineWarmUp& WarmUp() {
+    static TEngineWarmUp w;
+    return w;
+}
+
+thread_local bool InWarmUp = false;
+
+void AwaitWarmUp() {
+    if (InWarmUp) return;
+    TEngineWarmUp& w = WarmUp();
+    if (w.Settled.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> l(w.Lock);
+    w.Wanted.store(true, std::memory_order_relaxed);
+    if (w.Thread.joinable()) w.Thread.join();
+    w.Settled.store(true, std::memory_order_release);
+}
+
+TTextEngine& EngineObject() {
     static TTextEngine e;
+    return e;
+}
+
+TTextEngine& Engine() {
+    AwaitWarmUp();
+    TTextEngine& e = EngineObject();
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [&e] {
         FcInit();
         FcConfig* cfg = FcConfigGetCurrent();
         for (const char* dir : kAppFontDirs) {
@@ -331,6 +369,37 @@ template <class F> std::vector<Byte> TextCoverage(const TRect& Area, F Draw) {
 }
 
 } // namespace
+
+void StartTextEngine(std::vector<TTextWarmUpFont> Fonts) {
+    // The engine comes before the warm-up, so that it is torn down after the warm-up's end.
+    (void)EngineObject();
+    TEngineWarmUp& w = WarmUp();
+    std::lock_guard<std::mutex> l(w.Lock);
+    if (w.Started || w.Settled.load(std::memory_order_relaxed)) return;
+    w.Started = true;
+    w.Thread = std::thread([Fonts = std::move(Fonts)] {
+        InWarmUp = true;
+        try {
+            Engine();
+            // Loading a face at a size once fills the font map's caches for that face and size.
+            TEngineWarmUp& w = WarmUp();
+            for (const TTextWarmUpFont& f : Fonts) {
+                if (w.Wanted.load(std::memory_order_relaxed)) break;
+                TFont font;
+                font.SetName(f.Name);
+                font.SetStyle(f.Style);
+                font.SetHeight(-std::max<Integer>(1, f.EmPixels));
+                MeasureText(font, "Processor 0123456789");
+            }
+        } catch (...) {
+            // A failed warm-up only costs its time: the first real text sets up what is missing.
+        }
+    });
+}
+
+void AwaitTextEngine() {
+    AwaitWarmUp();
+}
 
 TResolvedFont ResolveFont(const String& Name, TFontStyles Style) {
     Engine();

@@ -73,6 +73,7 @@ struct TXVisualInfo {
 };
 
 struct TDisplayFacts {
+    bool Opened = false; // the display answered
     int Dpi = 0;
     bool Compositor = false;
     bool WindowManager = false;
@@ -88,6 +89,7 @@ TDisplayFacts ReadDisplayFacts() {
     if (!x.Load()) return f;
     void* d = x.OpenDisplay(nullptr);
     if (!d) return f;
+    f.Opened = true;
     if (x.ResourceManagerString)
         if (const char* res = x.ResourceManagerString(d)) {
             const char* p = std::strstr(res, "Xft.dpi:");
@@ -266,7 +268,7 @@ SDL_HitTestResult HitTestCallback(SDL_Window* win, const SDL_Point* area, void* 
 
 } // namespace
 
-TSdlBackend::TSdlBackend() {
+TSdlBackend::TSdlBackend(const std::function<void(int Dpi)>& OnDpiKnown) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
@@ -279,9 +281,6 @@ TSdlBackend::TSdlBackend() {
     // Our window system captures the mouse itself; SDL's own capture on every press would end a
     // grab of ours when the button comes up.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw EOSError(String("SDL: ") + SDL_GetError());
-    FWakeEvent = SDL_RegisterEvents(1);
     TDisplayFacts f = ReadDisplayFacts();
     // Per-pixel alpha needs both a compositor and a 32-bit visual for the windows that use it.
     FCompositor = f.Compositor && f.ArgbVisual != 0;
@@ -292,6 +291,10 @@ TSdlBackend::TSdlBackend() {
         int v = std::atoi(d);
         if (v >= 48 && v <= 960) FDpi = v;
     }
+    if (OnDpiKnown && f.Opened) OnDpiKnown(FDpi);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw EOSError(String("SDL: ") + SDL_GetError());
+    FWakeEvent = SDL_RegisterEvents(1);
     if (const char* h = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME))
         if (int ms = std::atoi(h); ms > 0) FDoubleClickTime = ms;
     if (f.HaveRepeat) {
@@ -349,6 +352,12 @@ TNativeWindow TSdlBackend::CreateNativeWindow(const TNativeWindowParams& Params)
     w.Window = win;
     w.Params = Params;
     ApplyFrameHints(w);
+    if (!FRootWatched) {
+        // The first window brings the connection the root's changes can be watched on; what was
+        // read before it may already be out of date.
+        FRootWatched = X11WatchRootWindow(win);
+        ForgetMonitors();
+    }
     return id;
 }
 
@@ -411,21 +420,38 @@ void TSdlBackend::ShowNativeWindow(TNativeWindow W, bool Visible, bool Activate)
     w->Visible = Visible;
     if (Visible && w->Params.Popup) FLastPopup = W;
     if (Visible) {
-        PlaceForFrame(*w);
-        SDL_ShowWindow(w->Window);
-        if (!w->Shown && w->Params.NativeFrame && WindowManagerRuns()) {
-            // A window manager that would not tell the frame before: now SDL knows it.
-            int x = 0, y = 0;
-            SDL_GetWindowPosition(w->Window, &x, &y);
-            if (x != w->Params.Bounds.Left || y != w->Params.Bounds.Top)
-                SDL_SetWindowPosition(w->Window, w->Params.Bounds.Left, w->Params.Bounds.Top);
+        if (!w->Shown && !w->Params.Popup && !w->Params.Layered) {
+            // Its first Present puts it on the screen, with the frame in it.
+            w->MapPending = true;
+            w->ActivatePending = Activate;
+            return;
         }
-        w->Shown = true;
-        if (Activate && !w->Params.Popup) SDL_RaiseWindow(w->Window);
+        MapWindow(*w, Activate);
     } else {
+        w->MapPending = false;
         ReturnKeyboard(*w);
         SDL_HideWindow(w->Window);
     }
+}
+
+void TSdlBackend::MapWindow(TWin& W, bool Activate) {
+    W.MapPending = false;
+    PlaceForFrame(W);
+    SDL_ShowWindow(W.Window);
+    if (!W.Shown && W.Params.NativeFrame && WindowManagerRuns()) {
+        // A window manager that would not tell the frame before: now SDL knows it.
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(W.Window, &x, &y);
+        if (x != W.Params.Bounds.Left || y != W.Params.Bounds.Top)
+            SDL_SetWindowPosition(W.Window, W.Params.Bounds.Left, W.Params.Bounds.Top);
+    }
+    W.Shown = true;
+    if (Activate && !W.Params.Popup) SDL_RaiseWindow(W.Window);
+}
+
+void TSdlBackend::MapPendingWindows() {
+    for (auto& [id, w] : FWins)
+        if (w.MapPending && w.Visible) MapWindow(w, w.ActivatePending);
 }
 
 int TSdlBackend::FramePressHit(void* Window, TNativeWindow Id, TPoint Pos) {
@@ -558,6 +584,12 @@ void TSdlBackend::Present(TNativeWindow W, const uint32_t* Pixels, int Width, in
                           s->pitch);
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (w->MapPending) {
+        // The first frame is in the window's image: the window goes on the screen with all of it.
+        MapWindow(*w, w->ActivatePending);
+        SDL_UpdateWindowSurface(w->Window);
+        return;
+    }
     TRect d = Dirty;
     IntersectRect(d, d, Rect(0, 0, cw, ch));
     SDL_Rect r{d.Left, d.Top, d.Width(), d.Height()};
@@ -675,6 +707,7 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
             Out.State = TNativeState::nsNormal;
             return true;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            ForgetMonitors();
             Out.Kind = TBackendEventKind::DisplayChanged;
             return true;
         case SDL_WINDOWEVENT_HIT_TEST: {
@@ -695,6 +728,7 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
         }
     }
     case SDL_DISPLAYEVENT:
+        ForgetMonitors();
         Out.Kind = TBackendEventKind::DisplayChanged;
         return true;
     case SDL_QUIT:
@@ -704,6 +738,7 @@ bool TSdlBackend::Translate(const void* E, TBackendEvent& Out) {
         // SDL passes each X event on just before the events it makes of it.
         if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
             unsigned m = 0;
+            if (X11ChangesMonitors(&e.syswm.msg->msg.x11.event)) ForgetMonitors();
             if (X11EventModifiers(&e.syswm.msg->msg.x11.event, m)) {
                 FHaveEventMods = true;
                 FEventMods = m;
@@ -755,6 +790,8 @@ bool TSdlBackend::WaitEvent(TBackendEvent& Event, uint32_t TimeoutMs) {
         const Uint64 Spent = SDL_GetTicks64() - Start;
         const int Left = Forever ? -1 : Spent >= TimeoutMs ? 0 : int(TimeoutMs - Spent);
         if (Left == 0 && !First) return false;
+        // Before the loop sleeps, a window that got no frame yet goes on the screen as it is.
+        if (Left != 0) MapPendingWindows();
         // A look without waiting still lets GLib dispatch what is ready.
         bool Woken = false;
         WaitForActivity(Left, Woken);
@@ -901,7 +938,14 @@ bool TSdlBackend::HasClipboardText() {
     return SDL_HasClipboardText() == SDL_TRUE;
 }
 
+void TSdlBackend::ForgetMonitors() {
+    std::lock_guard<std::mutex> Lock(FMonitorsLock);
+    FMonitorsRead = false;
+}
+
 std::vector<TMonitorParams> TSdlBackend::Monitors() {
+    std::lock_guard<std::mutex> Lock(FMonitorsLock);
+    if (FMonitorsRead) return FMonitors;
     std::vector<TMonitorParams> m;
     int n = SDL_GetNumVideoDisplays();
     for (int i = 0; i < n; ++i) {
@@ -915,6 +959,8 @@ std::vector<TMonitorParams> TSdlBackend::Monitors() {
         s.Primary = i == 0;
         m.push_back(s);
     }
+    FMonitors = m;
+    FMonitorsRead = true;
     return m;
 }
 
@@ -968,13 +1014,13 @@ bool TSdlBackend::InputQuery(const String& Title, const String& Prompt, String& 
 
 // ---------------------------------------------------------------------------------------------
 
-String InstallWindowSystem() {
+String InstallWindowSystem(const std::function<void(int Dpi)>& OnDpiKnown) {
     if (dynamic_cast<TSdlBackend*>(Backend())) return Backend()->Name();
     const char* headless = std::getenv("TOLVIX_HEADLESS");
     const char* display = std::getenv("DISPLAY");
     if ((!headless || !*headless) && display && *display) {
         try {
-            auto sdl = std::make_unique<TSdlBackend>();
+            auto sdl = std::make_unique<TSdlBackend>(OnDpiKnown);
             TSdlBackend* raw = sdl.get();
             SetBackend(std::move(sdl));
             return raw->Name();

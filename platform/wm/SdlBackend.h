@@ -6,8 +6,10 @@
 
 #include "platform/ui/Backend.h"
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -15,7 +17,9 @@ struct SDL_Cursor;
 class TSdlBackend : public TWindowBackend {
 public:
     // Throws EOSError when SDL cannot open the display.
-    TSdlBackend();
+    // The display's DPI is known well before SDL has started (which takes a while): OnDpiKnown
+    // hears it then, on this thread, for work that can go on meanwhile.
+    explicit TSdlBackend(const std::function<void(int Dpi)>& OnDpiKnown = {});
     ~TSdlBackend() override;
 
     String Name() const override { return "sdl2"; }
@@ -74,7 +78,15 @@ private:
         bool Visible = false;
         TSize MinSize{1, 1}, MaxSize; // the size limits the display keeps to (MaxSize 0: none)
         bool Shown = false;           // shown once: SDL knows the window manager's frame since
+        // Shown for the first time, but kept off the screen until its first frame is there, so
+        // that it never shows up empty; with it, whether showing it activates it.
+        bool MapPending = false;
+        bool ActivatePending = false;
     };
+    // Puts the window on the screen (the frame placed first where one comes).
+    void MapWindow(TWin& W, bool Activate);
+    // Windows still waiting for their first frame go on the screen as they are.
+    void MapPendingWindows();
     // The window manager's decorations and functions for W, from its styles.
     void ApplyFrameHints(TWin& W);
     // Before a framed window is first shown: its frame goes where the client area stays where asked.
@@ -124,6 +136,14 @@ private:
     bool FCompositor = false;
     bool FWindowManager = false;
     int FDpi = 96;
+    // The monitors as last read: SDL asks the X server for the work area every time, and the
+    // screen is asked for its DPI and work area many times while a window is built. Dropped on
+    // every change the display reports (a monitor added or moved, the work area changed).
+    std::mutex FMonitorsLock;
+    std::vector<TMonitorParams> FMonitors;
+    bool FMonitorsRead = false;
+    bool FRootWatched = false; // the root window's changes reach us
+    void ForgetMonitors();
     int FRepeatDelay = 1, FRepeatSpeed = 31;
     unsigned long FArgbVisual = 0;
     bool FCaptured = false;       // a window of ours holds the mouse
@@ -140,5 +160,6 @@ private:
 
 // Chooses the backend once at start, before any window exists: SDL2 when a display is there
 // (DISPLAY set and TOLVIX_HEADLESS not), else the headless one. Calling it again keeps the SDL2
-// backend in place. Answers the backend's name.
-String InstallWindowSystem();
+// backend in place. Answers the backend's name. OnDpiKnown: see TSdlBackend (never called for the
+// headless backend).
+String InstallWindowSystem(const std::function<void(int Dpi)>& OnDpiKnown = {});

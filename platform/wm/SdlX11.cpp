@@ -36,6 +36,8 @@ struct TXCalls {
     Window (*RootOf)(Display*) = nullptr;
     Window (*GetSelectionOwner)(Display*, Atom) = nullptr;
     int (*ScreenOf)(Display*) = nullptr;
+    Status (*GetWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
+    int (*SelectInput)(Display*, Window, long) = nullptr;
 
     template <typename F> void Load(void* Lib, F& Fn, const char* Name) {
         Fn = reinterpret_cast<F>(dlsym(Lib, Name));
@@ -58,6 +60,8 @@ struct TXCalls {
         Load(Lib, RootOf, "XDefaultRootWindow");
         Load(Lib, GetSelectionOwner, "XGetSelectionOwner");
         Load(Lib, ScreenOf, "XDefaultScreen");
+        Load(Lib, GetWindowAttributes, "XGetWindowAttributes");
+        Load(Lib, SelectInput, "XSelectInput");
     }
     bool HaveProperties() const {
         return InternAtom && ChangeProperty && GetWindowProperty && Free && SendEvent && Sync && Flush &&
@@ -248,6 +252,39 @@ bool X11WindowManagerRuns(SDL_Window* Window, bool& Known) {
     // A window manager holds the WM_Sn selection of the screen it manages.
     const std::string Name = "WM_S" + std::to_string(X().ScreenOf(D));
     return X().GetSelectionOwner(D, X().InternAtom(D, Name.c_str(), False)) != 0;
+}
+
+namespace {
+// The work-area atom of the connection the root is watched on (one display per program).
+Display* WatchedDisplay = nullptr;
+Atom WorkAreaAtom = 0;
+} // namespace
+
+bool X11WatchRootWindow(SDL_Window* Window) {
+    Display* D = DisplayOf(Window);
+    if (!D || !X().RootOf || !X().GetWindowAttributes || !X().SelectInput || !X().InternAtom) return false;
+    const ::Window Root = X().RootOf(D);
+    XWindowAttributes A{};
+    if (!X().GetWindowAttributes(D, Root, &A)) return false;
+    WorkAreaAtom = X().InternAtom(D, "_NET_WORKAREA", False);
+    WatchedDisplay = D;
+    X().SelectInput(D, Root, A.your_event_mask | PropertyChangeMask | StructureNotifyMask);
+    return true;
+}
+
+bool X11ChangesMonitors(const void* Event) {
+    const XEvent& E = *static_cast<const XEvent*>(Event);
+    if (!WatchedDisplay || E.xany.display != WatchedDisplay || !X().RootOf) return false;
+    const ::Window Root = X().RootOf(WatchedDisplay);
+    switch (E.type) {
+    case PropertyNotify:
+        return E.xproperty.window == Root && E.xproperty.atom == WorkAreaAtom;
+    case ConfigureNotify:
+        return E.xconfigure.window == Root;
+    default:
+        // The screen configuration's own events (RandR) come as SDL's display events.
+        return false;
+    }
 }
 
 void X11SetFrameHints(SDL_Window* Window, const TX11FrameHints& H) {

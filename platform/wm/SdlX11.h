@@ -24,6 +24,13 @@ unsigned X11Modifiers(unsigned SdlMods);
 // True when a window manager runs on the window's display now; false as well when it cannot say.
 bool X11WindowManagerRuns(SDL_Window* Window, bool& Known);
 
+// Asks for the root window's property and size changes on the window's connection (on top of
+// what is asked for there already), for X11ChangesMonitors. False when it cannot.
+bool X11WatchRootWindow(SDL_Window* Window);
+// True for an X event that changes the monitors' bounds or work areas: the root window resized,
+// or its _NET_WORKAREA or the screen configuration changed.
+bool X11ChangesMonitors(const void* XEvent);
+
 // What the window manager's frame of a window shows and lets the user do.
 struct TX11FrameHints {
     bool Decorated = true; // the window manager draws caption and border

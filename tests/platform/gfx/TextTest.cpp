@@ -1,10 +1,14 @@
 #include "platform/gfx/GR32.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/gfx/TextPath.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -123,6 +127,41 @@ TEST(Text, MeasuresLikeTheDeviceContext) {
     b.Font().SetName("Arial");
     b.Font().SetStyle({fsBold});
     EXPECT_GT(b.TextWidth("Windows compatibility"), regular);
+}
+
+// A fresh process, where the set-up on its thread comes before any other text: the first text
+// waits for it (not for itself, from the warm-up's own thread), measures and draws as it would
+// without one, from this thread and from another afterwards.
+void TextWhileTheEngineWarmsUp() {
+    StartTextEngine({{"Arial", {}, 14}, {"Arial", {fsBold}, 14}, {"Tahoma", {}, 16}});
+    StartTextEngine({{"Arial Narrow", {}, 40}}); // starts nothing more
+    TextCanvas first(80, 24);
+    const TSize during = first.TextExtent("Hello");
+    first.Textout(2, 2, "Hello");
+    AwaitTextEngine();
+    TextCanvas again(80, 24);
+    again.Textout(2, 2, "Hello");
+    TSize fromAnother{};
+    std::thread([&] { fromAnother = TextCanvas(10, 10).TextExtent("Hello"); }).join();
+    const bool Same = during == again.TextExtent("Hello") && during == fromAnother &&
+                      std::equal(first.Bits(), first.Bits() + 80 * 24, again.Bits());
+    std::fprintf(stderr, "%s %dx%d\n", Same ? "same" : "different", during.cx, during.cy);
+    std::exit(Same && during.cx > 25 ? 0 : 1);
+}
+
+TEST(Text, TheFirstTextWaitsForTheEnginesSetUpOnItsThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(TextWhileTheEngineWarmsUp(), ::testing::ExitedWithCode(0), "same");
+}
+
+TEST(Text, ASetUpAskedForAfterTheFirstTextStartsNothing) {
+    TextCanvas b(10, 10);
+    const TSize before = b.TextExtent("Hello");
+    StartTextEngine({{"Arial", {}, 14}});
+    // Were a warm-up running now, it would use the engine beside this thread.
+    EXPECT_EQ(b.TextExtent("Hello"), before);
+    AwaitTextEngine();
+    EXPECT_EQ(b.TextExtent("Hello"), before);
 }
 
 TEST(Text, WritesColourAndLeavesAlphaAlone) {

@@ -151,4 +151,50 @@ TEST_F(DisplayTest, BorderlessPopupShowsAboveItsOwner) {
     delete popup;
 }
 
+// Until its first frame is there the window stays off the screen; with it, it shows at once, no
+// loop run in between, so that it never shows up empty.
+TEST_F(DisplayTest, AWindowShownForTheFirstTimeComesWithItsFirstFrame) {
+    auto* Other = new TForm(nullptr);
+    Other->SetCaption("first frame test");
+    Other->SetBorderStyle(bsSingle);
+    Other->SetColor(clYellow);
+    Other->SetBounds(200, 150, 300, 200);
+    Other->Show();
+    const std::string Find = "xdotool search --onlyvisible --name 'first frame test'";
+    EXPECT_EQ(CommandOutput(Find), "") << "on the screen before its first frame";
+    Other->Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(CommandOutput(Find), "");
+    TShot s;
+    ASSERT_TRUE(TakeScreenshot(s));
+    const TPoint c = Other->ClientToScreen({150, 100});
+    EXPECT_EQ(s.At(c.X, c.Y), Rgb(clYellow));
+    delete Other;
+}
+
+// The backend keeps the monitors it read; a work area changed on the display must still show.
+TEST_F(DisplayTest, TheWorkAreaFollowsTheDisplaysChanges) {
+    const TRect Before = Screen->WorkAreaRect();
+    const TRect Bounds = Screen->MonitorFromWindow(Form->Handle())->BoundsRect();
+    const std::string Old = CommandOutput("xprop -root -notype _NET_WORKAREA");
+    const TRect Smaller = Rect(Bounds.Left, Bounds.Top + 20, Bounds.Right - 30, Bounds.Bottom - 40);
+    auto SetWorkArea = [](const TRect& R) {
+        const std::string Cmd = "xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA " +
+                                std::to_string(R.Left) + "," + std::to_string(R.Top) + "," +
+                                std::to_string(R.Width()) + "," + std::to_string(R.Height());
+        ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+    };
+    SetWorkArea(Smaller);
+    Settle(200);
+    EXPECT_EQ(Screen->WorkAreaRect(), Smaller);
+    // And back: the old one, or the whole screen where the display had none.
+    const bool HadOne = Old.find('=') != std::string::npos;
+    if (HadOne)
+        SetWorkArea(Before);
+    else
+        ASSERT_EQ(std::system("xprop -root -remove _NET_WORKAREA"), 0);
+    Settle(200);
+    EXPECT_EQ(Screen->WorkAreaRect(), HadOne ? Before : Bounds);
+}
+
 } // namespace
