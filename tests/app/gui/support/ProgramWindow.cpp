@@ -90,7 +90,11 @@ TProgramWindow::TProgramWindow(const TProgramOptions& O) : FDir(O.Config, O.Grap
         if (!FWindow) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!FWindow) {
-        ADD_FAILURE() << "no window appeared\n" << Errors();
+        // What there is to see, for a failure that does not come back on a second run.
+        ADD_FAILURE() << "no window appeared; the program "
+                      << (kill(FPid, 0) == 0 ? "still runs" : "is gone") << "; its windows, shown or not: "
+                      << CommandOutput("xdotool search --pid " + std::to_string(FPid)) << "\n"
+                      << Errors();
         return;
     }
     // The window manager's frame and the first frame of our own.

@@ -37,11 +37,14 @@ protected:
     static long WaitMs(uint32_t Ms) {
         TBackendEvent E;
         const auto Start = TClock::now();
-        while (Backend()->WaitEvent(E, Ms)) {
+        uint32_t Left = Ms;
+        // An event that comes (another client changing the root window's properties, say) ends
+        // one wait; the next waits out what is left of the whole time.
+        while (Backend()->WaitEvent(E, Left)) {
             const auto Spent =
                 std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - Start).count();
             if (Spent >= Ms) break;
-            Ms -= uint32_t(Spent);
+            Left = Ms - uint32_t(Spent);
         }
         return long(std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - Start).count());
     }
