@@ -138,8 +138,14 @@ TPoint TProgramWindow::At(int X, int Y, double Scale) const {
 
 bool TProgramWindow::Close(int TimeoutMs, int* Status) {
     const std::string W = std::to_string(FWindow);
-    std::system(("xdotool windowactivate --sync " + W + " key --clearmodifiers alt+F4 2>/dev/null").c_str());
-    if (!WaitChild(FPid, TimeoutMs, Status)) return false;
+    const std::string Press = "xdotool windowactivate --sync " + W + " key --clearmodifiers alt+F4 2>/dev/null";
+    std::system(Press.c_str());
+    // A window manager that has only just started may let the first press go by: press once more
+    // before giving up (a window already closing ignores it; one that is gone makes it fail).
+    if (!WaitChild(FPid, TimeoutMs / 2, Status)) {
+        std::system(Press.c_str());
+        if (!WaitChild(FPid, TimeoutMs - TimeoutMs / 2, Status)) return false;
+    }
     FEnded = true;
     return true;
 }
