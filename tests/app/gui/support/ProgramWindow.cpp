@@ -2,6 +2,7 @@
 
 #include "support/TestFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -139,12 +140,15 @@ TPoint TProgramWindow::At(int X, int Y, double Scale) const {
 bool TProgramWindow::Close(int TimeoutMs, int* Status) {
     const std::string W = std::to_string(FWindow);
     const std::string Press = "xdotool windowactivate --sync " + W + " key --clearmodifiers alt+F4 2>/dev/null";
-    std::system(Press.c_str());
-    // A window manager that has only just started may let the first press go by: press once more
-    // before giving up (a window already closing ignores it; one that is gone makes it fail).
-    if (!WaitChild(FPid, TimeoutMs / 2, Status)) {
+    // Now and then a press goes by without reaching the window (seen only on a loaded two-core
+    // machine): press again every 700 ms until the time is up. A window already closing ignores
+    // the next press; once it is gone the press fails harmlessly.
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    for (;;) {
         std::system(Press.c_str());
-        if (!WaitChild(FPid, TimeoutMs - TimeoutMs / 2, Status)) return false;
+        const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(End - std::chrono::steady_clock::now());
+        if (WaitChild(FPid, int(std::clamp<long long>(Left.count(), 0, 700)), Status)) break;
+        if (std::chrono::steady_clock::now() >= End) return false;
     }
     FEnded = true;
     return true;
