@@ -4,6 +4,7 @@
 // close), driven through the headless window system: pointer and keys at screen points, typed text,
 // a stepped timer clock, and a recorder of the events in order.
 
+#include "vynui/core/support/PointerSteps.h"
 #include "vynui/core/support/VynCoreTestSupport.h"
 
 #include "platform/ui/Forms.h"
@@ -129,23 +130,10 @@ protected:
         return {l.Left + (r.Left + r.Right) / 2, l.Top + (r.Top + r.Bottom) / 2};
     }
     TPoint InList(TPoint P) { return {C->ListBounds().Left + P.X, C->ListBounds().Top + P.Y}; }
-    void Move(TPoint Screen) {
-        B().MouseMove(Screen);
-        PumpUi();
-    }
-    void Down(TPoint Screen, int Button = 0) {
-        Move(Screen);
-        B().MouseDown(Screen, Button);
-        PumpUi();
-    }
-    void Up(TPoint Screen, int Button = 0) {
-        B().MouseUp(Screen, Button);
-        PumpUi();
-    }
-    void Click(TPoint Screen, int Button = 0) {
-        Down(Screen, Button);
-        Up(Screen, Button);
-    }
+    void Move(TPoint Screen) { MovePointer(Screen); }
+    void Down(TPoint Screen, int Button = 0) { PressPointer(Screen, Button); }
+    void Up(TPoint Screen, int Button = 0) { ReleasePointer(Screen, Button); }
+    void Click(TPoint Screen, int Button = 0) { ClickPointer(Screen, Button); }
     // A click on the control's text area, left of the button.
     void ClickText() { Click(At({40, 12})); }
     void ClickButton() {

@@ -2,6 +2,7 @@
 // A shown form with a popup menu on it, driven through the headless window system: pointer moves
 // and presses at screen points, a stepped timer clock, and readers of the levels' pictures.
 
+#include "vynui/core/support/PointerSteps.h"
 #include "vynui/core/support/VynCoreTestSupport.h"
 
 #include "platform/ui/Forms.h"
@@ -48,23 +49,10 @@ protected:
         FDensity.reset();
     }
     THeadlessBackend& B() { return *HeadlessBackend(); }
-    void Move(TPoint P) {
-        B().MouseMove(P);
-        PumpUi();
-    }
-    void Down(TPoint P, int Button = 0) {
-        Move(P);
-        B().MouseDown(P, Button);
-        PumpUi();
-    }
-    void Up(TPoint P, int Button = 0) {
-        B().MouseUp(P, Button);
-        PumpUi();
-    }
-    void Click(TPoint P, int Button = 0) {
-        Down(P, Button);
-        Up(P, Button);
-    }
+    void Move(TPoint P) { MovePointer(P); }
+    void Down(TPoint P, int Button = 0) { PressPointer(P, Button); }
+    void Up(TPoint P, int Button = 0) { ReleasePointer(P, Button); }
+    void Click(TPoint P, int Button = 0) { ClickPointer(P, Button); }
     void Step(UInt64 Ms) {
         Clock.Advance(Ms);
         PumpUi();
