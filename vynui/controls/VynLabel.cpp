@@ -389,6 +389,16 @@ void TVynLabel::DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte Alph
         FCaptionRect = textR;
         OffsetRect(FCaptionRect, -Arect.Left, -Arect.Top);
 
+        // The keyboard's place: a pale wash of the caption's colour behind the caption. A frame
+        // needs room around the text, which a label laid out tight against its neighbours (the
+        // window's link) does not have.
+        if (Focused()) {
+            const Integer gap = GetValueByDPI(2);
+            TRect fr(textR.Left - gap, textR.Top - gap, textR.Right + gap, textR.Bottom + gap);
+            IntersectRect(fr, fr, Arect);
+            const TColor32 c = Color32(font.Color());
+            DstBmp->FillRectTS(fr, (c & 0x00FFFFFFu) | (TColor32(0x30 * AlphaValue / 255) << 24));
+        }
         const Cardinal flags = DT_END_ELLIPSIS | (FWordBreak ? DT_WORDBREAK | DT_EDITCONTROL : 0) | prefix;
         if (FTxtEffect) {
             if (!FTxtBmp) FTxtBmp = FTxtEffect->GetEffectBmp(&font, caption);
@@ -400,13 +410,6 @@ void TVynLabel::DrawControlRect(TBitmap32* DstBmp, const TRect& Arect, Byte Alph
             DrawTextTo(DstBmp, nullptr, textR, flags, caption);
         } else {
             DstBmp->Textout(textR, flags, caption);
-        }
-        // The keyboard's place: a thin frame in the caption's colour just around the caption.
-        if (Focused()) {
-            const Integer gap = GetValueByDPI(2);
-            TRect fr(textR.Left - gap, textR.Top - gap, textR.Right + gap, textR.Bottom + gap);
-            IntersectRect(fr, fr, Arect);
-            DrawRectangle(DstBmp, fr, font.Color(), 0.5, AlphaValue, false);
         }
     }
     if (!IsDesigning()) UpdateAutoHint(truncated);

@@ -240,7 +240,7 @@ TEST_F(AccessibleControlsTest, ALinkIsReachedByTabAndClickedByItsActionEnterAndS
     Key(VK_SPACE);
     Key('A');
     EXPECT_EQ(Clicks, 3);
-    // Focused, it shows a frame around the caption.
+    // Focused, it shows a wash just around the caption.
     TBitmap32 Focused(120, 25);
     Focused.Clear(0xFFFFFFFF);
     Link->DrawControlRect(&Focused, Focused.BoundsRect(), 255);
